@@ -1,0 +1,32 @@
+# meterlock_add_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <targets...>)
+#
+# Builds one GoogleTest binary into build/tests and registers its cases with
+# CTest under the given label (unit, gui, x11, win32, e2e). Tests of the gui
+# label run with Qt's offscreen platform.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(meterlock_add_test)
+    cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${METERLOCK_TEST_OUTPUT_DIR})
+    set(env ${T_ENV})
+    if(T_LABEL STREQUAL "gui")
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(props LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    if(env)
+        list(APPEND props ENVIRONMENT "${env}")
+    endif()
+    # Tests that drive one display or one Wine prefix must not overlap.
+    if(T_LABEL STREQUAL "x11" OR T_LABEL STREQUAL "win32" OR T_LABEL STREQUAL "e2e")
+        list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ${props})
+endfunction()

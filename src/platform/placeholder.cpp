@@ -1,0 +1,2 @@
+// The platform facilities arrive with their own files; this keeps the library non-empty.
+namespace platform {}

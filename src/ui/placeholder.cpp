@@ -1,0 +1,2 @@
+// Shared Qt pieces (theme, named image windows, posting helpers) arrive with their own files.
+namespace ui {}
