@@ -1,0 +1,110 @@
+#include "settings/matcher_settings.h"
+
+#include "settings/settings_file.h"
+
+namespace settings {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::size_t INDEX_2K = 1;
+constexpr std::size_t INDEX_4K = 2;
+constexpr int JSON_INDENT = 4;
+
+ordered_json region_object(const std::string& x, const std::string& y, const std::string& width,
+                           const std::string& height) {
+    ordered_json region = ordered_json::object();
+    region["x"] = x;
+    region["y"] = y;
+    region["width"] = width;
+    region["height"] = height;
+    return region;
+}
+
+// The two arrays of the existing file, each only when it is an array. Any
+// failure to read or parse the file leaves the defaults in place.
+void merge_arrays_from_file(const std::filesystem::path& config_file, ordered_json& template_paths,
+                            ordered_json& regions) {
+    try {
+        const auto text = read_file_if_exists(config_file);
+        if (!text) {
+            return;
+        }
+        const ordered_json file = ordered_json::parse(*text);
+        if (!file.is_object()) {
+            return;
+        }
+        if (const auto it = file.find("template_path"); it != file.end() && it->is_array()) {
+            template_paths = *it;
+        }
+        if (const auto it = file.find("screen_region"); it != file.end() && it->is_array()) {
+            regions = *it;
+        }
+    } catch (const std::exception&) {
+        // Unreadable or invalid files are rebuilt from the defaults.
+    }
+}
+
+}  // namespace
+
+std::size_t resolution_index(const std::string& resolution) {
+    if (resolution == "2k") return INDEX_2K;
+    if (resolution == "4k") return INDEX_4K;
+    return 0;
+}
+
+ordered_json default_template_paths() {
+    return ordered_json::array({"model/1k.png", "model/2k.png", "model/4k.png"});
+}
+
+ordered_json default_screen_regions() {
+    return ordered_json::array({
+        region_object("660", "224", "621", "456"),
+        region_object("847", "447", "795", "619"),
+        region_object("8", "4", "795", "619"),
+    });
+}
+
+MatcherSettings get_current_config(const SettingsState& state,
+                                   const std::filesystem::path& config_file) {
+    ordered_json template_paths = default_template_paths();
+    ordered_json regions = default_screen_regions();
+    merge_arrays_from_file(config_file, template_paths, regions);
+
+    const std::size_t index = resolution_index(state.selected_resolution);
+    if (index < regions.size()) {
+        regions[index] =
+            region_object(state.region.x, state.region.y, state.region.width, state.region.height);
+    }
+
+    MatcherSettings record = ordered_json::object();
+    record["template_path"] = std::move(template_paths);
+    record["threshold"] = state.threshold;
+    record["key_interval"] = state.key_interval;
+    record["screen_region"] = std::move(regions);
+    record["use_multithread"] = state.use_multithread;
+    record["thread_count"] = state.thread_count;
+    record["match_method"] = state.match_method;
+    record["auto_update_region"] = state.auto_update_region;
+    record["show_preview"] = state.show_preview;
+    for (std::size_t i = 0; i < KEY_SLOT_COUNT; ++i) {
+        const std::string letter(1, KEY_SLOT_LETTERS[i]);
+        record[letter + "_key"] = state.key_slots[i].key;
+        record[letter + "_key_display"] = state.key_slots[i].display;
+    }
+    for (std::size_t i = 0; i < KEY_SLOT_COUNT; ++i) {
+        record["use_" + std::string(1, KEY_SLOT_LETTERS[i]) + "_key"] = state.key_slots[i].enabled;
+    }
+    record["selected_resolution"] = state.selected_resolution;
+    record["show_region_preview"] = state.show_region_preview;
+    record["show_match_notification"] = state.show_match_notification;
+    return record;
+}
+
+std::string format_settings(const MatcherSettings& record) {
+    // Texts that are not valid UTF-8 (from a hand-edited file or an odd key
+    // name) are written with replacement characters rather than failing the save.
+    return record.dump(JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace settings

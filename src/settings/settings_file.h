@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace settings {
+
+inline constexpr const char* LAST_CONFIG_FILE = "last_config.json";
+
+// Replaces the file's content atomically: the text goes to a temporary file in
+// the same folder, is flushed to disk and then renamed over the target, so a
+// crash or a full disk leaves either the old or the new complete file.
+// Throws std::runtime_error with the system's reason on failure.
+void write_file_atomically(const std::filesystem::path& path, const std::string& content);
+
+// The whole file as bytes; nothing when it does not exist. Throws
+// std::runtime_error when it exists but cannot be read.
+std::optional<std::string> read_file_if_exists(const std::filesystem::path& path);
+
+}  // namespace settings

@@ -1,0 +1,196 @@
+#include "settings/settings_operations.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "detection/image_loader.h"
+#include "settings/matcher_settings.h"
+#include "settings/settings_file.h"
+
+namespace settings {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+enum class FieldKind { Text, Flag };
+
+struct RestoredField {
+    const char* key;
+    FieldKind kind;
+};
+
+// The keys restored at start-up, in restore order. show_match_notification is
+// deliberately absent: the banner box starts ticked whatever the file says.
+constexpr std::array<RestoredField, 27> RESTORED_FIELDS = {{
+    {"threshold", FieldKind::Text},           {"key_interval", FieldKind::Text},
+    {"use_multithread", FieldKind::Flag},     {"thread_count", FieldKind::Text},
+    {"match_method", FieldKind::Text},        {"auto_update_region", FieldKind::Flag},
+    {"show_preview", FieldKind::Flag},        {"w_key", FieldKind::Text},
+    {"w_key_display", FieldKind::Text},       {"d_key", FieldKind::Text},
+    {"d_key_display", FieldKind::Text},       {"z_key", FieldKind::Text},
+    {"z_key_display", FieldKind::Text},       {"x_key", FieldKind::Text},
+    {"x_key_display", FieldKind::Text},       {"c_key", FieldKind::Text},
+    {"c_key_display", FieldKind::Text},       {"v_key", FieldKind::Text},
+    {"v_key_display", FieldKind::Text},       {"use_w_key", FieldKind::Flag},
+    {"use_d_key", FieldKind::Flag},           {"use_z_key", FieldKind::Flag},
+    {"use_x_key", FieldKind::Flag},           {"use_c_key", FieldKind::Flag},
+    {"use_v_key", FieldKind::Flag},           {"show_region_preview", FieldKind::Flag},
+    {"selected_resolution", FieldKind::Text},
+}};
+
+constexpr std::array<const char*, 4> REGION_KEYS = {"x", "y", "width", "height"};
+
+// A string value as it stands; any other value in its JSON text form.
+std::string value_text(const ordered_json& value) {
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ordered_json parse_file(const std::string& text) {
+    return ordered_json::parse(text);
+}
+
+// Paths in the file are UTF-8.
+fs::path path_from_utf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_file_name(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// Only JSON true and false read as flags.
+bool flag_value(const char* key, const ordered_json& value) {
+    if (!value.is_boolean()) {
+        throw std::runtime_error(std::string(key) + " 不是布尔值: " + value_text(value));
+    }
+    return value.get<bool>();
+}
+
+std::optional<std::size_t> template_entry_index(const std::string& resolution, std::size_t size) {
+    if (resolution == "1k" && size >= 1) return 0;
+    if (resolution == "2k" && size >= 2) return 1;
+    if (resolution == "4k" && size >= 3) return 2;
+    return std::nullopt;
+}
+
+std::size_t region_entry_index(const std::string& resolution, std::size_t size) {
+    if (resolution == "2k" && size >= 2) return 1;
+    if (resolution == "4k" && size >= 3) return 2;
+    return 0;
+}
+
+void switch_template(const ordered_json& paths, const std::string& resolution,
+                     SettingsTarget& target) {
+    const auto index = template_entry_index(resolution, paths.size());
+    if (!index) {
+        return;
+    }
+    const ordered_json& entry = paths[*index];
+    if (!entry.is_string()) {
+        throw std::runtime_error("模板路径不是文本: " + value_text(entry));
+    }
+    const std::string path = entry.get<std::string>();
+    target.set_template_path(path);
+    const fs::path file = path_from_utf8(path);
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(file, ec)) {
+        return;  // a missing file keeps the template in use
+    }
+    const std::string file_name = utf8_file_name(file);
+    auto image = detection::cv2_imread(file);
+    const bool loaded = image.has_value();
+    target.set_template(std::move(image), file_name);
+    if (loaded) {
+        target.set_status("已加载" + resolution + "模板: " + file_name);
+    }
+}
+
+void switch_region(const ordered_json& regions, const std::string& resolution,
+                   SettingsTarget& target) {
+    const std::size_t index = region_entry_index(resolution, regions.size());
+    if (index >= regions.size()) {
+        return;
+    }
+    const ordered_json& entry = regions[index];
+    if (!entry.is_object()) {
+        throw std::runtime_error("区域设置不是对象: " + value_text(entry));
+    }
+    for (const char* key : REGION_KEYS) {
+        const auto it = entry.find(key);
+        if (it == entry.end()) {
+            throw std::runtime_error(std::string("区域设置缺少 ") + key);
+        }
+        target.write_region_text(key, value_text(*it));
+    }
+    target.set_status("已加载" + resolution + "检测区域设置");
+}
+
+}  // namespace
+
+bool save_config(const SettingsState& state, const fs::path& config_file, SaveReason reason,
+                 std::ostream& console) {
+    try {
+        write_file_atomically(config_file, format_settings(get_current_config(state, config_file)));
+        return true;
+    } catch (const std::exception& e) {
+        console << (reason == SaveReason::Automatic ? "自动保存配置时出错: "
+                                                    : "保存最后配置时出错: ")
+                << e.what() << std::endl;
+        return false;
+    }
+}
+
+void load_last_config(const fs::path& config_file, SettingsTarget& target, std::ostream& console) {
+    try {
+        const auto text = read_file_if_exists(config_file);
+        if (!text) {
+            return;
+        }
+        const ordered_json file = parse_file(*text);
+        if (!file.is_object()) {
+            throw std::runtime_error("配置文件的顶层不是对象");
+        }
+        for (const RestoredField& field : RESTORED_FIELDS) {
+            const auto it = file.find(field.key);
+            if (it == file.end()) {
+                continue;
+            }
+            if (field.kind == FieldKind::Flag) {
+                target.restore_flag(field.key, flag_value(field.key, *it));
+            } else {
+                target.restore_text(field.key, value_text(*it));
+            }
+        }
+    } catch (const std::exception& e) {
+        console << "加载最后配置时出错: " << e.what() << std::endl;
+        return;
+    }
+    update_resolution(config_file, target);
+}
+
+void update_resolution(const fs::path& config_file, SettingsTarget& target) {
+    try {
+        const std::string resolution = target.selected_resolution();
+        const auto text = read_file_if_exists(config_file);
+        if (!text) {
+            return;
+        }
+        const ordered_json file = parse_file(*text);
+        if (!file.is_object()) {
+            throw std::runtime_error("配置文件的顶层不是对象");
+        }
+        if (const auto it = file.find("template_path"); it != file.end() && it->is_array()) {
+            switch_template(*it, resolution, target);
+        }
+        if (const auto it = file.find("screen_region"); it != file.end() && it->is_array()) {
+            switch_region(*it, resolution, target);
+        }
+    } catch (const std::exception& e) {
+        target.set_status(std::string("更新分辨率设置出错: ") + e.what());
+    }
+}
+
+}  // namespace settings

@@ -1,0 +1,118 @@
+#include <opencv2/imgcodecs.hpp>
+
+#include "settings/settings_file.h"
+#include "settings_test_support.h"
+
+namespace settings {
+namespace {
+
+using testing::RecordingTarget;
+using testing::TempDir;
+
+using Calls = std::vector<std::string>;
+
+TEST(LoadLastConfig, RestoresKeysInOrderThenSwitchesResolution) {
+    TempDir dir;
+    dir.write(LAST_CONFIG_FILE, R"({
+        "selected_resolution": "2k", "show_match_notification": false, "use_d_key": true,
+        "d_key_display": "字母 f", "d_key": "alpha.f", "threshold": 0.85, "key_interval": "1.5",
+        "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
+                          {"x": "5", "y": "6", "width": "7", "height": "8"}]
+    })");
+    RecordingTarget target;
+    std::ostringstream console;
+    load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
+    EXPECT_EQ(console.str(), "");
+    EXPECT_EQ(target.calls,
+              (Calls{"threshold=0.85", "key_interval=1.5", "d_key=alpha.f", "d_key_display=字母 f",
+                     "use_d_key=true", "selected_resolution=2k", "region.x=5", "region.y=6",
+                     "region.width=7", "region.height=8", "status=已加载2k检测区域设置"}));
+}
+
+TEST(LoadLastConfig, FailuresStopTheRestoreAndKeepEarlierValues) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file
+        Calls calls;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {}, false},
+        {"invalid json", "{\"threshold\": ", {}, true},
+        {"top level not an object", "[1]", {}, true},
+        {"non-boolean flag",
+         R"({"use_w_key": "yes", "threshold": "0.7", "use_v_key": true})",
+         {"threshold=0.7"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.file) dir.write(LAST_CONFIG_FILE, c.file);
+        RecordingTarget target;
+        std::ostringstream console;
+        load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
+        EXPECT_EQ(target.calls, c.calls);
+        EXPECT_EQ(console.str().rfind("加载最后配置时出错: ", 0) == 0, c.reports) << console.str();
+    }
+}
+
+class UpdateResolutionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const cv::Mat image(5, 7, CV_8UC3, cv::Scalar(0, 0, 255));
+        ASSERT_TRUE(cv::imwrite((dir_.path() / "t2k.png").string(), image));
+        dir_.write("broken.png", "not an image");
+    }
+
+    Calls run(const std::string& resolution, const std::string& file) {
+        dir_.write(LAST_CONFIG_FILE, file);
+        RecordingTarget target;
+        target.resolution = resolution;
+        update_resolution(dir_.file(LAST_CONFIG_FILE), target);
+        return target.calls;
+    }
+
+    std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
+
+    TempDir dir_;
+};
+
+TEST_F(UpdateResolutionTest, TemplateAndRegionHalves) {
+    const std::string paths = "[\"" + path("t1k.png") + "\", \"" + path("t2k.png") + "\", \"" +
+                              path("broken.png") + "\"]";
+    const std::string regions = R"([{"x": "1", "y": "2", "width": "3", "height": "4"},
+                                    {"x": "5", "y": "6", "width": "7", "height": 8}])";
+    const std::string file =
+        "{\"template_path\": " + paths + ", \"screen_region\": " + regions + "}";
+
+    // 2k: the template loads and its region is written, numbers as text.
+    EXPECT_EQ(run("2k", file),
+              (Calls{"template_path=" + path("t2k.png"), "template=7x5 t2k.png",
+                     "status=已加载2k模板: t2k.png", "region.x=5", "region.y=6", "region.width=7",
+                     "region.height=8", "status=已加载2k检测区域设置"}));
+    // 1k: the file is missing, so the path changes but the template stays; the
+    // region comes from entry 0.
+    EXPECT_EQ(run("1k", file),
+              (Calls{"template_path=" + path("t1k.png"), "region.x=1", "region.y=2",
+                     "region.width=3", "region.height=4", "status=已加载1k检测区域设置"}));
+    // 4k with two regions: entry 0; the file exists but does not decode.
+    EXPECT_EQ(
+        run("4k", file),
+        (Calls{"template_path=" + path("broken.png"), "template=none broken.png", "region.x=1",
+               "region.y=2", "region.width=3", "region.height=4", "status=已加载4k检测区域设置"}));
+}
+
+TEST_F(UpdateResolutionTest, ShortTemplateArrayKeepsThePathAndBadEntriesFail) {
+    EXPECT_EQ(run("4k", R"({"template_path": ["a.png", "b.png"], "screen_region": "none"})"),
+              Calls{});
+    EXPECT_EQ(run("1k", R"({"screen_region": [{"x": "1", "y": "2", "width": "3"}]})"),
+              (Calls{"region.x=1", "region.y=2", "region.width=3",
+                     "status=更新分辨率设置出错: 区域设置缺少 height"}));
+    const Calls invalid = run("1k", "{oops");
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_EQ(invalid[0].rfind("status=更新分辨率设置出错: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace settings
