@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "settings/settings_state.h"
+
+namespace keys {
+
+// One configured action key found held down.
+struct PressedKey {
+    std::string type;      // slot type "w_key" ... "v_key"
+    std::string config;    // the slot's KeyIdentifier, e.g. "alpha.d"
+    std::string display;   // the slot's display text
+    std::string key_name;  // lookup key: the identifier after its first dot
+    std::string key_area;  // area: the identifier before its first dot
+};
+
+// The six key slots in slot order (w, d, z, x, c, v), read as one consistent
+// snapshot. The control window owns the slots and publishes them; the
+// detection threads read them through this.
+class KeySlotSource {
+  public:
+    virtual ~KeySlotSource() = default;
+    virtual std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> read_key_slots()
+        const = 0;
+};
+
+// The key reaction to an accepted match, called on the detection thread that
+// accepted it. None of the operations lets a failure escape; each prints its own.
+class KeyReaction {
+  public:
+    virtual ~KeyReaction() = default;
+
+    // Taps the back key (slot w): press, 50 ms, release. Nothing when slot w is
+    // disabled or empty. Returns when the tap is over.
+    virtual void press_back_key() = 0;
+
+    // The enabled slots whose keys are down now, in slot order.
+    virtual std::vector<PressedKey> get_pressed_configured_keys() = 0;
+
+    // One key-up for the key, then its events are swallowed for 2 s on a thread
+    // of their own. Returns at once.
+    virtual void release_specific_key(const std::string& key_type, const PressedKey& key_info,
+                                      int screen_x, int screen_y) = 0;
+};
+
+}  // namespace keys
