@@ -7,11 +7,6 @@
 #include <gtest/gtest.h>
 
 TEST(Fonts, SimplifiedChineseFontIsInstalledAndResolves) {
-    int argc = 1;
-    char name[] = "fonts_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     EXPECT_TRUE(families.contains(QStringLiteral("Noto Sans CJK SC")))
         << families.join(", ").toStdString();

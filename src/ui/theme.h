@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace ui {
+
+// Colours of the dark orange theme.
+inline constexpr const char* THEME_BACKGROUND = "#1a1a1a";
+inline constexpr const char* THEME_ORANGE = "#FF8C00";
+inline constexpr const char* THEME_LIGHT_ORANGE = "#FFA500";
+inline constexpr const char* THEME_BUTTON = "#FF7F00";
+inline constexpr const char* THEME_BUTTON_PRESSED = "#FF6500";
+inline constexpr const char* THEME_TEXT = "#FFFFFF";
+inline constexpr const char* THEME_FIELD = "#3d3d3d";
+inline constexpr const char* THEME_ERROR_FIELD = "#FF4444";
+
+enum class FontWeight { Normal, Bold };
+
+// 微软雅黑 where it is installed, otherwise a Simplified Chinese font, so that
+// Chinese never renders in Japanese glyph forms or as boxes.
+QFont theme_font(int point_size, FontWeight weight = FontWeight::Normal);
+
+// Style sheet of the themed push buttons (orange, white bold text, raised
+// border, lighter while hovered, darker and sunken while pressed).
+QString themed_button_style(int point_size);
+
+}  // namespace ui
