@@ -1,12 +1,13 @@
-// Program entry. For now it opens the bare control window; the full window follows.
+// Program entry: the control window, then the event loop until it closes.
 #include <QApplication>
-#include <QWidget>
+
+#include "app/control_root.h"
+#include "app/screen_matcher_gui.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("meterlock"));
-    window.resize(480, 640);
-    window.show();
+    QApplication application(argc, argv);
+    app::ControlRoot root;
+    app::ScreenMatcherGUI gui(&root);
+    root.show();
     return QApplication::exec();
 }

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 
-class QDialog;
-class QTabWidget;
 class QWidget;
 
 namespace keys {

@@ -131,19 +131,20 @@ void switch_region(const ordered_json& regions, const std::string& resolution,
 }  // namespace
 
 bool save_config(const SettingsState& state, const fs::path& config_file, SaveReason reason,
-                 std::ostream& console) {
+                 common::Console& console) {
     try {
         write_file_atomically(config_file, format_settings(get_current_config(state, config_file)));
         return true;
     } catch (const std::exception& e) {
-        console << (reason == SaveReason::Automatic ? "自动保存配置时出错: "
-                                                    : "保存最后配置时出错: ")
-                << e.what() << std::endl;
+        console.print_line(std::string(reason == SaveReason::Automatic ? "自动保存配置时出错: "
+                                                                       : "保存最后配置时出错: ") +
+                           e.what());
         return false;
     }
 }
 
-void load_last_config(const fs::path& config_file, SettingsTarget& target, std::ostream& console) {
+void load_last_config(const fs::path& config_file, SettingsTarget& target,
+                      common::Console& console) {
     try {
         const auto text = read_file_if_exists(config_file);
         if (!text) {
@@ -165,7 +166,7 @@ void load_last_config(const fs::path& config_file, SettingsTarget& target, std::
             }
         }
     } catch (const std::exception& e) {
-        console << "加载最后配置时出错: " << e.what() << std::endl;
+        console.print_line(std::string("加载最后配置时出错: ") + e.what());
         return;
     }
     update_resolution(config_file, target);

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include <opencv2/core.hpp>
 
+#include "common/console.h"
 #include "settings/settings_state.h"
 
 namespace settings {
@@ -39,12 +39,12 @@ enum class SaveReason { Automatic, Closing };
 // ("自动保存配置时出错: {e}" or "保存最后配置时出错: {e}") and changes nothing.
 // Returns whether the file was written.
 bool save_config(const SettingsState& state, const std::filesystem::path& config_file,
-                 SaveReason reason, std::ostream& console);
+                 SaveReason reason, common::Console& console);
 
 // Start-up restore: every scalar key the file holds, in file order, then the
 // resolution switch. Failures print "加载最后配置时出错: {e}" and end the restore.
 void load_last_config(const std::filesystem::path& config_file, SettingsTarget& target,
-                      std::ostream& console);
+                      common::Console& console);
 
 // Loads the template and the region stored for the selected resolution.
 // Failures end in the status text "更新分辨率设置出错: {e}".

@@ -44,12 +44,12 @@ struct SettingsState {
     bool show_match_notification = true;
 
     static std::array<KeySlotSettings, KEY_SLOT_COUNT> default_key_slots() {
-        std::array<KeySlotSettings, KEY_SLOT_COUNT> slots;
+        std::array<KeySlotSettings, KEY_SLOT_COUNT> result;
         for (std::size_t i = 0; i < KEY_SLOT_COUNT; ++i) {
             const std::string letter(1, KEY_SLOT_LETTERS[i]);
-            slots[i] = {"alpha." + letter, "字母 " + letter, i == 0};
+            result[i] = {"alpha." + letter, "字母 " + letter, i == 0};
         }
-        return slots;
+        return result;
     }
 };
 

@@ -18,10 +18,10 @@ std::string expected_fresh_file() {
 TEST(SettingsFile, FreshStateWithoutFileWritesTheExactLayout) {
     TempDir dir;
     const auto config = dir.file(LAST_CONFIG_FILE);
-    std::ostringstream console;
+    common::RecordingConsole console;
     ASSERT_TRUE(save_config(SettingsState{}, config, SaveReason::Automatic, console));
     EXPECT_EQ(read_all(config), expected_fresh_file());
-    EXPECT_EQ(console.str(), "");
+    EXPECT_TRUE(console.lines().empty());
     // Only the file itself is left in the folder: no temporary files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -74,7 +74,7 @@ TEST(SettingsFile, UnknownKeysAreDroppedAndEmptyArraysStayOnTheirLine) {
     dir.write(LAST_CONFIG_FILE, R"({"extra": 1, "screen_region": [], "threshold": "0.5"})");
     SettingsState state;
     state.threshold = "abc";  // written as typed, without validation
-    std::ostringstream console;
+    common::RecordingConsole console;
     ASSERT_TRUE(save_config(state, config, SaveReason::Closing, console));
     const std::string text = read_all(config);
     EXPECT_EQ(text.find("extra"), std::string::npos);
@@ -92,9 +92,10 @@ TEST(SettingsFile, FailedWritesReportAndLeaveTheOldFile) {
     };
     for (const Case& c : {Case{SaveReason::Automatic, "自动保存配置时出错: "},
                           Case{SaveReason::Closing, "保存最后配置时出错: "}}) {
-        std::ostringstream console;
+        common::RecordingConsole console;
         EXPECT_FALSE(save_config(SettingsState{}, missing_folder, c.reason, console));
-        EXPECT_EQ(console.str().rfind(c.prefix, 0), 0u) << console.str();
+        ASSERT_EQ(console.lines().size(), 1u);
+        EXPECT_EQ(console.lines()[0].rfind(c.prefix, 0), 0u) << console.lines()[0];
     }
 
     // A target that is a folder cannot be replaced; the folder survives.

@@ -20,9 +20,9 @@ TEST(LoadLastConfig, RestoresKeysInOrderThenSwitchesResolution) {
                           {"x": "5", "y": "6", "width": "7", "height": "8"}]
     })");
     RecordingTarget target;
-    std::ostringstream console;
+    common::RecordingConsole console;
     load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
-    EXPECT_EQ(console.str(), "");
+    EXPECT_TRUE(console.lines().empty());
     EXPECT_EQ(target.calls,
               (Calls{"threshold=0.85", "key_interval=1.5", "d_key=alpha.f", "d_key_display=字母 f",
                      "use_d_key=true", "selected_resolution=2k", "region.x=5", "region.y=6",
@@ -50,10 +50,13 @@ TEST(LoadLastConfig, FailuresStopTheRestoreAndKeepEarlierValues) {
         TempDir dir;
         if (c.file) dir.write(LAST_CONFIG_FILE, c.file);
         RecordingTarget target;
-        std::ostringstream console;
+        common::RecordingConsole console;
         load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
         EXPECT_EQ(target.calls, c.calls);
-        EXPECT_EQ(console.str().rfind("加载最后配置时出错: ", 0) == 0, c.reports) << console.str();
+        EXPECT_EQ(console.lines().size(), c.reports ? 1u : 0u);
+        if (c.reports) {
+            EXPECT_EQ(console.lines()[0].rfind("加载最后配置时出错: ", 0), 0u);
+        }
     }
 }
 

@@ -1,0 +1,209 @@
+#include "app/control_widgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/console.h"
+#include "ui/theme.h"
+
+namespace app {
+namespace {
+
+constexpr int FRAME_MARGIN_PX = 10;
+constexpr int GROUP_INNER_MARGIN_PX = 5;
+constexpr int ITEM_SPACE_PX = 5;
+constexpr int TITLE_ICON_PX = 32;
+constexpr int TITLE_POINT_SIZE = 16;
+constexpr int CREDIT_POINT_SIZE = 11;
+constexpr int BASE_POINT_SIZE = 9;
+constexpr int CPU_LABEL_WRAP_PX = 600;
+constexpr int THRESHOLD_ENTRY_CHARS = 6;
+constexpr const char* ICON_FILE = "favicon.ico";
+
+QGroupBox* titled_group(const QString& title, QWidget* parent) {
+    auto* group = new QGroupBox(title, parent);
+    return group;
+}
+
+QLabel* coloured_label(const QString& text, const char* colour, int point_size,
+                       ui::FontWeight weight, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui::theme_font(point_size, weight));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; font-size: %3pt;%4")
+            .arg(QString::fromLatin1(colour), QString::fromLatin1(ui::THEME_BACKGROUND))
+            .arg(point_size)
+            .arg(weight == ui::FontWeight::Bold ? QStringLiteral(" font-weight: bold;")
+                                                : QString()));
+    return label;
+}
+
+// The title area: optional icon, the title and the credit line.
+QWidget* create_title_area(QWidget* parent) {
+    auto* area = new QFrame(parent);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(FRAME_MARGIN_PX);
+    grid->setVerticalSpacing(ITEM_SPACE_PX);
+    if (QFile::exists(QString::fromLatin1(ICON_FILE))) {
+        QImageReader reader(QString::fromLatin1(ICON_FILE));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            common::stdout_console().print_line("标题图标加载失败: " +
+                                                reader.errorString().toStdString());
+        } else {
+            auto* icon = new QLabel(area);
+            icon->setPixmap(QPixmap::fromImage(image.scaled(
+                TITLE_ICON_PX, TITLE_ICON_PX, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            grid->addWidget(icon, 0, 0);
+        }
+    }
+    grid->addWidget(coloured_label(QStringLiteral("🏀 CorvelNBA2KOL Ai锁扣篮 锁罚球条工具 🏀"),
+                                   ui::THEME_ORANGE, TITLE_POINT_SIZE, ui::FontWeight::Bold, area),
+                    0, 1);
+    grid->addWidget(coloured_label(QStringLiteral("作者: Corvel · 仅供个人学习交流使用"),
+                                   ui::THEME_TEXT, CREDIT_POINT_SIZE, ui::FontWeight::Normal, area),
+                    1, 1);
+    grid->setColumnStretch(1, 1);
+    return area;
+}
+
+QHBoxLayout* row_layout() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(ITEM_SPACE_PX);
+    return row;
+}
+
+}  // namespace
+
+ControlWidgets create_control_widgets(QWidget* root) {
+    ControlWidgets w;
+    auto* root_layout = new QVBoxLayout(root);
+    root_layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(root);
+    root_layout->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX);
+    column->setSpacing(2 * ITEM_SPACE_PX);
+    column->setSizeConstraint(QLayout::SetFixedSize);  // the window takes its content's size
+
+    column->addWidget(create_title_area(frame));
+
+    // 模板设置
+    auto* template_group = titled_group(QStringLiteral("模板设置"), frame);
+    auto* template_row = row_layout();
+    template_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                                     GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    template_group->setLayout(template_row);
+    template_row->addWidget(new QLabel(QStringLiteral("游戏 分辨率选择:"), template_group));
+    w.resolution_group = new QButtonGroup(template_group);
+    w.resolution_1k = new QRadioButton(QStringLiteral("1K"), template_group);
+    w.resolution_2k = new QRadioButton(QStringLiteral("2K"), template_group);
+    w.resolution_4k = new QRadioButton(QStringLiteral("4K"), template_group);
+    for (QRadioButton* radio : {w.resolution_1k, w.resolution_2k, w.resolution_4k}) {
+        w.resolution_group->addButton(radio);
+        template_row->addWidget(radio);
+    }
+    template_row->addStretch(1);
+    w.template_label = new QLabel(template_group);
+    w.template_size_label = new QLabel(template_group);
+    w.template_label->hide();
+    w.template_size_label->hide();
+    column->addWidget(template_group);
+
+    // 匹配设置
+    auto* match_group = titled_group(QStringLiteral("匹配设置"), frame);
+    auto* match_column = new QVBoxLayout(match_group);
+    match_column->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                                     GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    match_column->setSpacing(2 * ITEM_SPACE_PX);
+
+    auto* threshold_row = row_layout();
+    threshold_row->addWidget(new QLabel(QStringLiteral("匹配阈值:"), match_group));
+    w.training_preset_btn = new QPushButton(QStringLiteral("训练营"), match_group);
+    w.match_preset_btn = new QPushButton(QStringLiteral("实战"), match_group);
+    threshold_row->addWidget(w.training_preset_btn);
+    threshold_row->addWidget(w.match_preset_btn);
+    threshold_row->addWidget(new QLabel(QStringLiteral("当前阈值:"), match_group));
+    w.threshold_entry = new QLineEdit(match_group);
+    w.threshold_entry->setFixedWidth(w.threshold_entry->fontMetrics().averageCharWidth() *
+                                     (THRESHOLD_ENTRY_CHARS + 2));
+    threshold_row->addWidget(w.threshold_entry);
+    w.threshold_debug_btn = new QPushButton(QStringLiteral("微调阈值"), match_group);
+    threshold_row->addWidget(w.threshold_debug_btn);
+    threshold_row->addStretch(1);
+    match_column->addLayout(threshold_row);
+
+    auto* region_group = titled_group(QStringLiteral("检测区域"), match_group);
+    auto* region_row = row_layout();
+    region_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                                   GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    region_group->setLayout(region_row);
+    w.select_region_btn = new QPushButton(QStringLiteral("鼠标选择区域"), region_group);
+    w.show_region_preview_check = new QCheckBox(QStringLiteral("显示区域边框"), region_group);
+    region_row->addWidget(w.select_region_btn);
+    region_row->addWidget(w.show_region_preview_check);
+    region_row->addStretch(1);
+    match_column->addWidget(region_group);
+
+    auto* key_group = titled_group(QStringLiteral("设置游戏背身键"), match_group);
+    auto* key_row = row_layout();
+    key_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                                GROUP_INNER_MARGIN_PX);
+    key_group->setLayout(key_row);
+    key_row->addWidget(new QLabel(QStringLiteral("背身键:"), key_group));
+    w.use_w_key_check = new QCheckBox(QStringLiteral("启用"), key_group);
+    key_row->addWidget(w.use_w_key_check);
+    w.w_key_display_label = new QLabel(key_group);
+    key_row->addWidget(w.w_key_display_label);
+    w.select_w_key_btn = new QPushButton(QStringLiteral("选择"), key_group);
+    key_row->addWidget(w.select_w_key_btn);
+    key_row->addStretch(1);
+    match_column->addWidget(key_group);
+    column->addWidget(match_group);
+
+    // Control row
+    auto* control_row = row_layout();
+    control_row->addStretch(1);
+    w.start_btn = new QPushButton(QStringLiteral("开启识别"), frame);
+    w.show_preview_check = new QCheckBox(QStringLiteral("显示识别窗口"), frame);
+    w.show_match_notification_check = new QCheckBox(QStringLiteral("🏀 显示扣篮提示"), frame);
+    control_row->addWidget(w.start_btn);
+    control_row->addWidget(w.show_preview_check);
+    control_row->addWidget(w.show_match_notification_check);
+    control_row->addStretch(1);
+    column->addLayout(control_row);
+
+    // 识别状态
+    auto* status_group = titled_group(QStringLiteral("识别状态"), frame);
+    auto* status_column = new QVBoxLayout(status_group);
+    status_column->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                                      GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    w.cpu_info_label = coloured_label(QString(), ui::THEME_ORANGE, BASE_POINT_SIZE,
+                                      ui::FontWeight::Normal, status_group);
+    w.cpu_info_label->setWordWrap(true);
+    w.cpu_info_label->setMaximumWidth(CPU_LABEL_WRAP_PX);
+    w.fps_label = coloured_label(QStringLiteral("FPS: 0"), ui::THEME_TEXT, BASE_POINT_SIZE,
+                                 ui::FontWeight::Bold, status_group);
+    status_column->addWidget(w.cpu_info_label);
+    status_column->addWidget(w.fps_label);
+    w.status_label = new QLabel(status_group);
+    w.match_value_label = new QLabel(status_group);
+    w.status_label->hide();
+    w.match_value_label->hide();
+    column->addWidget(status_group);
+    return w;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace app {
+
+// The widgets of the control window that the operations touch. All are owned
+// by the root window through Qt parenting; GUI thread only.
+struct ControlWidgets {
+    // Resolution row
+    QButtonGroup* resolution_group = nullptr;
+    QRadioButton* resolution_1k = nullptr;
+    QRadioButton* resolution_2k = nullptr;
+    QRadioButton* resolution_4k = nullptr;
+    // Threshold row
+    QPushButton* training_preset_btn = nullptr;  // "训练营"
+    QPushButton* match_preset_btn = nullptr;     // "实战"
+    QLineEdit* threshold_entry = nullptr;
+    QPushButton* threshold_debug_btn = nullptr;  // "微调阈值"
+    // Region group
+    QPushButton* select_region_btn = nullptr;
+    QCheckBox* show_region_preview_check = nullptr;
+    // Back-key group
+    QCheckBox* use_w_key_check = nullptr;
+    QLabel* w_key_display_label = nullptr;
+    QPushButton* select_w_key_btn = nullptr;
+    // Control row
+    QPushButton* start_btn = nullptr;
+    QCheckBox* show_preview_check = nullptr;
+    QCheckBox* show_match_notification_check = nullptr;
+    // Status group
+    QLabel* cpu_info_label = nullptr;
+    QLabel* fps_label = nullptr;
+    // Kept current but not placed in the window.
+    QLabel* status_label = nullptr;
+    QLabel* match_value_label = nullptr;
+    QLabel* template_label = nullptr;
+    QLabel* template_size_label = nullptr;
+};
+
+// Builds the themed layout inside `root` (which must have no layout yet).
+ControlWidgets create_control_widgets(QWidget* root);
+
+}  // namespace app

@@ -1,0 +1,329 @@
+#include "app/screen_matcher_gui.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+
+#include "app/basketball_theme.h"
+#include "app/control_root.h"
+#include "app/threshold_debug_window.h"
+#include "app/threshold_steps.h"
+#include "common/console.h"
+#include "keys/key_selector.h"
+#include "settings/settings_file.h"
+#include "settings/settings_operations.h"
+
+namespace app {
+namespace {
+
+constexpr int SAVE_DELAY_MS = 1000;
+constexpr const char* ICON_FILE = "favicon.ico";
+constexpr const char* WINDOW_CLASS = "QZ2KOL";
+constexpr const char* WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
+constexpr const char* TRAINING_THRESHOLD = "0.90";
+constexpr const char* MATCH_THRESHOLD = "0.85";
+constexpr std::array<const char*, 4> REGION_KEYS = {"x", "y", "width", "height"};
+
+std::string to_std(const QString& text) {
+    return text.toStdString();
+}
+QString to_q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<std::size_t> slot_index(char letter) {
+    for (std::size_t i = 0; i < settings::KEY_SLOT_COUNT; ++i) {
+        if (settings::KEY_SLOT_LETTERS[i] == letter) return i;
+    }
+    return std::nullopt;
+}
+
+// "w_key" / "w_key_display" / "use_w_key" → slot index, or nothing.
+std::optional<std::size_t> slot_of_key(std::string_view key) {
+    if (key.size() >= 5 && key.substr(1, 4) == "_key") return slot_index(key[0]);
+    if (key.size() == 9 && key.substr(0, 4) == "use_" && key.substr(5) == "_key") {
+        return slot_index(key[4]);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Hands restored values to the window, one field write at a time.
+class ScreenMatcherGUI::SettingsBinding : public settings::SettingsTarget {
+  public:
+    explicit SettingsBinding(ScreenMatcherGUI& gui) : gui_(gui) {}
+
+    void restore_text(std::string_view key, const std::string& value) override {
+        gui_.restore_text(key, to_q(value));
+    }
+    void restore_flag(std::string_view key, bool value) override { gui_.restore_flag(key, value); }
+    std::string selected_resolution() const override { return to_std(gui_.resolution_option_); }
+    void set_template_path(const std::string& path) override { gui_.template_path_ = to_q(path); }
+    void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
+        gui_.set_template(std::move(image), to_q(file_name));
+    }
+    void write_region_text(std::string_view key, const std::string& value) override {
+        for (std::size_t i = 0; i < REGION_KEYS.size(); ++i) {
+            if (key == REGION_KEYS[i]) gui_.region_[i].set_text(to_q(value));
+        }
+    }
+    void set_status(const std::string& text) override { gui_.set_status(to_q(text)); }
+
+  private:
+    ScreenMatcherGUI& gui_;
+};
+
+ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root) : QObject(root), root_(root) {
+    set_window_icon();
+    root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
+    last_config_file_ = QString::fromLatin1(settings::LAST_CONFIG_FILE);
+    init_variables();
+    create_widgets();
+    root_->set_close_request_handler([this] { on_closing(); });
+    load_last_config();
+}
+
+ScreenMatcherGUI::~ScreenMatcherGUI() = default;
+
+void ScreenMatcherGUI::set_window_icon() {
+    try {
+        if (!QFile::exists(QString::fromLatin1(ICON_FILE))) {
+            common::stdout_console().print_line(
+                "图标加载失败: 请确保favicon.ico文件存在于程序目录中");
+            return;
+        }
+        const QIcon icon(QString::fromLatin1(ICON_FILE));
+        if (icon.isNull()) {
+            throw std::runtime_error("无法读取 favicon.ico");
+        }
+        root_->setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);  // the default of every later window
+        QCoreApplication::setApplicationName(QString::fromLatin1(WINDOW_CLASS));
+    } catch (const std::exception& e) {
+        common::stdout_console().print_line(std::string("图标加载错误: ") + e.what());
+    }
+}
+
+void ScreenMatcherGUI::init_variables() {
+    const settings::SettingsState defaults;
+    threshold_.set_text(to_q(defaults.threshold));
+    const std::array<std::string, 4> region = {defaults.region.x, defaults.region.y,
+                                               defaults.region.width, defaults.region.height};
+    for (std::size_t i = 0; i < region.size(); ++i) region_[i].set_text(to_q(region[i]));
+    key_interval_ = to_q(defaults.key_interval);
+    resolution_option_ = to_q(defaults.selected_resolution);
+    template_path_.clear();
+    template_.reset();
+    use_multithread_ = defaults.use_multithread;
+    thread_count_ = to_q(settings::default_thread_count(QThread::idealThreadCount()));
+    match_method_ = to_q(defaults.match_method);
+    auto_update_region_ = defaults.auto_update_region;
+    key_slots_ = settings::SettingsState::default_key_slots();
+}
+
+void ScreenMatcherGUI::setup_basketball_theme() {
+    app::setup_basketball_theme(root_);
+}
+
+void ScreenMatcherGUI::create_widgets() {
+    setup_basketball_theme();
+    widgets_ = create_control_widgets(root_);
+    bind_widgets();
+}
+
+void ScreenMatcherGUI::bind_widgets() {
+    const ControlWidgets& w = widgets_;
+    const settings::SettingsState defaults;
+
+    // Resolution: the radio buttons reflect resolution_option; a click switches.
+    w.resolution_1k->setChecked(true);
+    const std::array<std::pair<QRadioButton*, const char*>, 3> radios = {
+        {{w.resolution_1k, "1k"}, {w.resolution_2k, "2k"}, {w.resolution_4k, "4k"}}};
+    for (const auto& [radio, value] : radios) {
+        const QString resolution = QString::fromLatin1(value);
+        connect(radio, &QRadioButton::clicked, this, [this, resolution] {
+            resolution_option_ = resolution;
+            update_resolution();
+        });
+    }
+
+    // Threshold entry edits the shared text; every write runs the watcher.
+    w.threshold_entry->setText(threshold_.text());
+    w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
+    connect(w.threshold_entry, &QLineEdit::textEdited, this,
+            [this](const QString& text) { threshold_.set_text(text); });
+    connect(&threshold_, &ui::TextVariable::written, this, [this](const QString& text) {
+        if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
+        validate_threshold();
+    });
+    connect(w.training_preset_btn, &QPushButton::clicked, this,
+            [this] { threshold_.set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
+    connect(w.match_preset_btn, &QPushButton::clicked, this,
+            [this] { threshold_.set_text(QString::fromLatin1(MATCH_THRESHOLD)); });
+    connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
+
+    for (ui::TextVariable& text : region_) {
+        connect(&text, &ui::TextVariable::written, this, [this] { validate_and_update(); });
+    }
+
+    w.use_w_key_check->setChecked(key_slots_[0].enabled);
+    connect(w.use_w_key_check, &QCheckBox::toggled, this,
+            [this](bool checked) { key_slots_[0].enabled = checked; });
+    w.w_key_display_label->setText(to_q(key_slots_[0].display));
+    connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
+
+    w.show_preview_check->setChecked(defaults.show_preview);
+    w.show_match_notification_check->setChecked(defaults.show_match_notification);
+    w.show_region_preview_check->setChecked(defaults.show_region_preview);
+}
+
+void ScreenMatcherGUI::set_status(const QString& text) {
+    widgets_.status_label->setText(text);
+}
+
+void ScreenMatcherGUI::validate_threshold() {
+    if (is_valid_threshold(to_std(threshold_.text()))) {
+        widgets_.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
+        QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
+    } else {
+        widgets_.threshold_entry->setStyleSheet(entry_style(EntryLook::Error));
+    }
+}
+
+void ScreenMatcherGUI::validate_and_update() {
+    // Each write schedules its own save; saves are cheap and never merged.
+    QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
+}
+
+void ScreenMatcherGUI::select_w_key() {
+    key_selector_ = std::make_unique<keys::KeySelector>(
+        root_, [this](const QString& id, const QString& display) { on_key_selected(id, display); },
+        QStringLiteral("选择背身键"));
+    key_selector_->run();
+}
+
+void ScreenMatcherGUI::on_key_selected(const QString& key_identifier, const QString& display) {
+    if (key_identifier.isEmpty()) {
+        return;
+    }
+    key_slots_[0].key = to_std(key_identifier);
+    key_slots_[0].display = to_std(display);
+    widgets_.w_key_display_label->setText(display);
+    set_status(QStringLiteral("已选择背身键: ") + display);
+    auto_save_config();
+}
+
+void ScreenMatcherGUI::open_threshold_debug() {
+    app::open_threshold_debug(threshold_debug_window_, threshold_, root_);
+}
+
+settings::SettingsState ScreenMatcherGUI::settings_state() const {
+    settings::SettingsState state;
+    state.threshold = to_std(threshold_.text());
+    state.key_interval = to_std(key_interval_);
+    state.region = {to_std(region_[0].text()), to_std(region_[1].text()), to_std(region_[2].text()),
+                    to_std(region_[3].text())};
+    state.selected_resolution = to_std(resolution_option_);
+    state.use_multithread = use_multithread_;
+    state.thread_count = to_std(thread_count_);
+    state.match_method = to_std(match_method_);
+    state.auto_update_region = auto_update_region_;
+    state.show_preview = widgets_.show_preview_check->isChecked();
+    state.key_slots = key_slots_;
+    state.show_region_preview = widgets_.show_region_preview_check->isChecked();
+    state.show_match_notification = widgets_.show_match_notification_check->isChecked();
+    return state;
+}
+
+void ScreenMatcherGUI::auto_save_config() {
+    settings::save_config(settings_state(), to_std(last_config_file_),
+                          settings::SaveReason::Automatic, common::stdout_console());
+}
+
+void ScreenMatcherGUI::save_last_config() {
+    settings::save_config(settings_state(), to_std(last_config_file_),
+                          settings::SaveReason::Closing, common::stdout_console());
+}
+
+void ScreenMatcherGUI::load_last_config() {
+    SettingsBinding binding(*this);
+    settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
+}
+
+void ScreenMatcherGUI::update_resolution() {
+    SettingsBinding binding(*this);
+    settings::update_resolution(to_std(last_config_file_), binding);
+}
+
+void ScreenMatcherGUI::restore_text(std::string_view key, const QString& value) {
+    if (key == "threshold") {
+        threshold_.set_text(value);
+    } else if (key == "key_interval") {
+        key_interval_ = value;
+    } else if (key == "thread_count") {
+        thread_count_ = value;
+    } else if (key == "match_method") {
+        match_method_ = value;
+    } else if (key == "selected_resolution") {
+        resolution_option_ = value;
+        for (QAbstractButton* radio : widgets_.resolution_group->buttons()) {
+            radio->setChecked(radio->text().toLower() == value);
+        }
+    } else if (const auto slot = slot_of_key(key)) {
+        const bool display = key.size() > 5 && key.substr(5) == "_display";
+        if (display) {
+            key_slots_[*slot].display = to_std(value);
+            if (*slot == 0) widgets_.w_key_display_label->setText(value);
+        } else {
+            key_slots_[*slot].key = to_std(value);
+        }
+    }
+}
+
+void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
+    if (key == "use_multithread") {
+        use_multithread_ = value;
+    } else if (key == "auto_update_region") {
+        auto_update_region_ = value;
+    } else if (key == "show_preview") {
+        widgets_.show_preview_check->setChecked(value);
+    } else if (key == "show_region_preview") {
+        // Ticks the box without opening the border: only a click toggles it.
+        widgets_.show_region_preview_check->setChecked(value);
+    } else if (const auto slot = slot_of_key(key)) {
+        key_slots_[*slot].enabled = value;
+        if (*slot == 0) widgets_.use_w_key_check->setChecked(value);
+    }
+}
+
+void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
+    if (!image) {
+        template_.reset();
+        return;
+    }
+    template_ = std::make_shared<const cv::Mat>(std::move(*image));
+    widgets_.template_label->setText(file_name);
+    widgets_.template_size_label->setText(
+        QStringLiteral("模板尺寸: %1x%2").arg(template_->cols).arg(template_->rows));
+}
+
+void ScreenMatcherGUI::on_closing() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    save_last_config();
+    root_->hide();
+    QCoreApplication::quit();
+}
+
+}  // namespace app

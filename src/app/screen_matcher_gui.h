@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include "app/control_widgets.h"
+#include "settings/settings_state.h"
+#include "ui/text_variable.h"
+
+namespace keys {
+class KeySelector;
+}
+
+namespace app {
+
+class ControlRoot;
+class ThresholdDebugWindow;
+
+// The control window and owner of the application state. It composes the
+// components (settings, key chooser, tuning window, ...) and keeps their
+// operation names; the work itself lives in those components. GUI thread only.
+class ScreenMatcherGUI : public QObject {
+    Q_OBJECT
+  public:
+    explicit ScreenMatcherGUI(ControlRoot* root);
+    ~ScreenMatcherGUI() override;
+
+    void init_variables();
+    void setup_basketball_theme();
+    void create_widgets();
+    void select_w_key();
+    void on_key_selected(const QString& key_identifier, const QString& display);
+    void open_threshold_debug();
+    void on_closing();
+
+    // Settings operations.
+    void auto_save_config();
+    void save_last_config();
+    void load_last_config();
+    void update_resolution();
+
+    // Watchers.
+    void validate_threshold();
+    void validate_and_update();
+
+    // The settings file's view of the state.
+    settings::SettingsState settings_state() const;
+
+    ControlRoot* root() const { return root_; }
+    const ControlWidgets& widgets() const { return widgets_; }
+    ui::TextVariable& threshold() { return threshold_; }
+    ui::TextVariable& region_text(std::size_t index) { return region_[index]; }
+    const QString& template_path() const { return template_path_; }
+    std::shared_ptr<const cv::Mat> current_template() const { return template_; }
+    const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {
+        return key_slots_;
+    }
+    void set_status(const QString& text);
+
+  private:
+    class SettingsBinding;
+
+    void set_window_icon();
+    void bind_widgets();
+    void restore_text(std::string_view key, const QString& value);
+    void restore_flag(std::string_view key, bool value);
+    void set_template(std::optional<cv::Mat> image, const QString& file_name);
+
+    ControlRoot* root_;
+    QString last_config_file_;
+    ControlWidgets widgets_;
+
+    // Texts of the state. The threshold and the four region texts are watched.
+    ui::TextVariable threshold_;
+    std::array<ui::TextVariable, 4> region_;  // x, y, width, height
+    QString key_interval_;
+    QString resolution_option_;
+    QString template_path_;
+    std::shared_ptr<const cv::Mat> template_;
+    bool use_multithread_ = true;
+    QString thread_count_;
+    QString match_method_;
+    bool auto_update_region_ = false;
+    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_;
+
+    QPointer<ThresholdDebugWindow> threshold_debug_window_;
+    std::unique_ptr<keys::KeySelector> key_selector_;
+    bool closing_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,202 @@
+#include "app/screen_matcher_gui.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include "app/control_root.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PAST_SAVE_DELAY_MS = 1300;
+
+// Each test runs in a fresh working directory: the settings file and the
+// templates are found by relative names.
+class ScreenMatcherGuiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("meterlock_gui_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "model");
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        gui_.reset();
+        root_.reset();
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    ScreenMatcherGUI& start() {
+        root_ = std::make_unique<ControlRoot>();
+        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get());
+        return *gui_;
+    }
+
+    static void write(const std::string& name, const std::string& content) {
+        std::ofstream(name, std::ios::binary) << content;
+    }
+    static bool has_config() { return fs::exists("last_config.json"); }
+    static nlohmann::json config() {
+        std::ifstream in("last_config.json");
+        return nlohmann::json::parse(in);
+    }
+    static QString entry_style(ScreenMatcherGUI& gui) {
+        return gui.widgets().threshold_entry->styleSheet();
+    }
+
+    fs::path dir_;
+    fs::path previous_;
+    std::unique_ptr<ControlRoot> root_;
+    std::unique_ptr<ScreenMatcherGUI> gui_;
+};
+
+TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
+    ScreenMatcherGUI& gui = start();
+    EXPECT_EQ(root_->windowTitle(), QStringLiteral("CorvelNBA2KOL Ai锁扣篮条工具"));
+    EXPECT_TRUE(gui.template_path().isEmpty());
+    EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.90"));
+    EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("字母 w"));
+    EXPECT_TRUE(gui.widgets().use_w_key_check->isChecked());
+    EXPECT_TRUE(gui.widgets().show_match_notification_check->isChecked());
+    EXPECT_TRUE(gui.widgets().resolution_1k->isChecked());
+    EXPECT_EQ(gui.widgets().fps_label->text(), QStringLiteral("FPS: 0"));
+    EXPECT_FALSE(has_config());
+
+    root_->close();  // the close request runs the closing sequence
+    ASSERT_TRUE(has_config());
+    const auto saved = config();
+    EXPECT_EQ(saved["screen_region"][0]["width"], "1920");
+    EXPECT_EQ(saved["screen_region"][1]["x"], "847");
+    EXPECT_EQ(saved["w_key_display"], "字母 w");
+    EXPECT_EQ(saved.size(), 30u);
+    EXPECT_FALSE(root_->isVisible());
+}
+
+TEST_F(ScreenMatcherGuiTest, ThresholdWatcherSavesOnlyValidValues) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"1", true},     {"1.0", true},   {"0.1", true}, {"0.05", false},
+                          {"1.01", false}, {"0.9a", false}, {"", false}};
+    ScreenMatcherGUI& gui = start();
+    const QString normal = entry_style(gui);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove("last_config.json");
+        // One write, as a paste or the settings make it (typing writes once per key).
+        gui.threshold().set_text(QString::fromUtf8(c.text));
+        EXPECT_EQ(gui.widgets().threshold_entry->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(entry_style(gui) == normal, c.valid);
+        QTest::qWait(PAST_SAVE_DELAY_MS);
+        EXPECT_EQ(has_config() && config()["threshold"] == c.text, c.valid);
+    }
+}
+
+TEST_F(ScreenMatcherGuiTest, TypingAndPresetsWriteTheThresholdAndSave) {
+    ScreenMatcherGUI& gui = start();
+    QLineEdit* entry = gui.widgets().threshold_entry;
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClicks(entry, QStringLiteral("0.8"));
+    EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.8"));
+    QTest::qWait(PAST_SAVE_DELAY_MS);
+    ASSERT_TRUE(has_config());
+    EXPECT_EQ(config()["threshold"], "0.8");
+
+    gui.widgets().match_preset_btn->click();
+    EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.85"));
+    QTest::qWait(PAST_SAVE_DELAY_MS);
+    EXPECT_EQ(config()["threshold"], "0.85");
+    gui.widgets().training_preset_btn->click();
+    QTest::qWait(PAST_SAVE_DELAY_MS);
+    EXPECT_EQ(config()["threshold"], "0.90");
+}
+
+TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(4, 6, CV_8UC3, cv::Scalar(1, 2, 3))));
+    write("last_config.json", R"({
+        "template_path": ["model/1k.png", "model/2k.png"],
+        "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
+                          {"x": "5", "y": "6", "width": "7", "height": "8"}],
+        "threshold": "0.77", "use_w_key": false, "w_key": "arrow.up", "w_key_display": "上箭头键",
+        "selected_resolution": "2k", "show_match_notification": false, "show_preview": true
+    })");
+    ScreenMatcherGUI& gui = start();
+    EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.77"));
+    EXPECT_FALSE(gui.widgets().use_w_key_check->isChecked());
+    EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("上箭头键"));
+    EXPECT_TRUE(gui.widgets().resolution_2k->isChecked());
+    EXPECT_TRUE(gui.widgets().show_match_notification_check->isChecked());  // never restored
+    EXPECT_TRUE(gui.widgets().show_preview_check->isChecked());
+    EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
+    ASSERT_TRUE(gui.current_template());
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(6, 4));
+    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 6x4"));
+    EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("5"));
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k检测区域设置"));
+
+    // 4K with two entries: region entry 0, template path kept, template image kept.
+    gui.widgets().resolution_4k->click();
+    EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("1"));
+    EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
+    EXPECT_TRUE(gui.current_template());
+    QTest::qWait(PAST_SAVE_DELAY_MS);
+    EXPECT_EQ(config()["selected_resolution"], "4k");
+    EXPECT_EQ(config()["screen_region"].size(), 2u);
+}
+
+TEST_F(ScreenMatcherGuiTest, NonBooleanFlagStopsTheRestore) {
+    write("last_config.json",
+          R"({"threshold": "0.66", "use_w_key": "yes", "show_region_preview": true})");
+    ScreenMatcherGUI& gui = start();
+    EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.66"));
+    EXPECT_TRUE(gui.widgets().use_w_key_check->isChecked());
+    EXPECT_FALSE(gui.widgets().show_region_preview_check->isChecked());
+}
+
+TEST_F(ScreenMatcherGuiTest, BackKeyChoiceIsStoredAndSavedAtOnce) {
+    ScreenMatcherGUI& gui = start();
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择背身键"));
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            tabs->setCurrentIndex(1);
+            for (auto* button : tabs->widget(1)->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("字母 d")) button->click();
+            }
+        }
+    });
+    gui.widgets().select_w_key_btn->click();
+    EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("字母 d"));
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已选择背身键: 字母 d"));
+    ASSERT_TRUE(has_config());
+    EXPECT_EQ(config()["w_key"], "alpha.d");
+    EXPECT_EQ(config()["use_w_key"], true);
+}
+
+}  // namespace
+}  // namespace app
