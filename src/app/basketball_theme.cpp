@@ -18,23 +18,26 @@ QString latin(const char* text) {
 
 void setup_basketball_theme(QWidget* root) {
     root->setFont(ui::theme_font(BASE_POINT_SIZE));
-    const QString sheet =
-        QStringLiteral(
-            "QWidget#control_root, QFrame { background: %1; }"
-            "QGroupBox { background: %1; border: 2px outset %2; margin-top: 1.2em;"
-            " padding-top: 4px; }"
-            "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: %2;"
-            " background: %1; font-size: %7pt; font-weight: bold; }"
-            "QLabel { color: %3; background: %1; font-size: %6pt; }"
-            "QCheckBox, QRadioButton { color: %3; background: %1; font-size: %6pt; }"
-            "QCheckBox:checked, QRadioButton:checked { color: %2; }") +
-        ui::themed_button_style(BASE_POINT_SIZE);
-    root->setStyleSheet(sheet
-                            .arg(latin(ui::THEME_BACKGROUND), latin(ui::THEME_ORANGE),
-                                 latin(ui::THEME_TEXT), latin(ui::THEME_BUTTON),
-                                 latin(ui::THEME_LIGHT_ORANGE))
-                            .arg(BASE_POINT_SIZE)
-                            .arg(GROUP_TITLE_POINT_SIZE));
+    QString sheet = QStringLiteral(
+        "QWidget#control_root, QFrame { background: BG; }"
+        "QGroupBox { background: BG; border: 2px outset ORANGE; margin-top: 1.2em;"
+        " padding-top: 4px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: ORANGE;"
+        " background: BG; font-size: TITLE_SIZEpt; font-weight: bold; }"
+        "QLabel { color: TEXT; background: BG; font-size: BASE_SIZEpt; }"
+        "QCheckBox, QRadioButton { color: TEXT; background: BG; font-size: BASE_SIZEpt; }"
+        "QCheckBox:checked, QRadioButton:checked { color: ORANGE; }"
+        "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;"
+        " border: 1px solid ORANGE; background: FIELD; }"
+        "QRadioButton::indicator { border-radius: 6px; }"
+        "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: ORANGE; }");
+    sheet.replace(QStringLiteral("TITLE_SIZE"), QString::number(GROUP_TITLE_POINT_SIZE))
+        .replace(QStringLiteral("BASE_SIZE"), QString::number(BASE_POINT_SIZE))
+        .replace(QStringLiteral("FIELD"), latin(ui::THEME_FIELD))
+        .replace(QStringLiteral("BG"), latin(ui::THEME_BACKGROUND))
+        .replace(QStringLiteral("ORANGE"), latin(ui::THEME_ORANGE))
+        .replace(QStringLiteral("TEXT"), latin(ui::THEME_TEXT));
+    root->setStyleSheet(sheet + ui::themed_button_style(BASE_POINT_SIZE));
 }
 
 QString entry_style(EntryLook look) {
