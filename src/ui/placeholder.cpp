@@ -1,2 +1,0 @@
-// Shared Qt pieces (theme, named image windows, posting helpers) arrive with their own files.
-namespace ui {}
