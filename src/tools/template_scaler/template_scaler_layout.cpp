@@ -99,6 +99,7 @@ void TemplateScalerApp::build_layout() {
             named_label(QStringLiteral("模板尺寸: 未加载"), "template_size_label");
         template_ratio_label_ =
             named_label(QStringLiteral("长宽比: 未加载"), "template_ratio_label");
+        layout->setSpacing(0);  // plain stacked lines
         layout->addWidget(template_size_label_, 0, Qt::AlignLeft);
         layout->addWidget(template_ratio_label_, 0, Qt::AlignLeft);
     }
@@ -110,6 +111,7 @@ void TemplateScalerApp::build_layout() {
             named_label(QStringLiteral("屏幕分辨率: 获取中..."), "screen_resolution_label");
         screen_ratio_label_ =
             named_label(QStringLiteral("屏幕长宽比: 获取中..."), "screen_ratio_label");
+        layout->setSpacing(0);
         layout->addWidget(screen_resolution_label_, 0, Qt::AlignLeft);
         layout->addWidget(screen_ratio_label_, 0, Qt::AlignLeft);
     }
