@@ -59,6 +59,7 @@ TEST_F(ImageWindowsTest, ShowCreatesOneWindowPerNameAndReplacesItsImage) {
     ImageWindow* window = find_window(VOZE);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));  // closing the main window quits
     EXPECT_EQ(window->size(), QSize(40, 30));
     EXPECT_EQ(QColor(window->grab().toImage().pixel(20, 15)), QColor(255, 0, 0));
 

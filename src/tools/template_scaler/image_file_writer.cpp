@@ -45,16 +45,18 @@ std::vector<unsigned char> encode(const std::string& extension, const cv::Mat& b
     return bytes;
 }
 
-void write_bytes(const std::filesystem::path& file_path, const std::vector<unsigned char>& bytes) {
+// Failures name `shown_path`, the file the user asked for, not the temporary one.
+void write_bytes(const std::filesystem::path& file_path, const std::vector<unsigned char>& bytes,
+                 const std::filesystem::path& shown_path) {
     std::ofstream out(file_path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        throw std::runtime_error("无法创建文件: " + utf8_text(file_path));
+        throw std::runtime_error("无法创建文件: " + utf8_text(shown_path));
     }
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        throw std::runtime_error("写入文件失败: " + utf8_text(file_path));
+        throw std::runtime_error("写入文件失败: " + utf8_text(shown_path));
     }
 }
 
@@ -67,7 +69,7 @@ void write_image_file(const std::filesystem::path& file_path, const cv::Mat& bgr
     std::filesystem::path temporary = file_path;
     temporary += ".part";
     try {
-        write_bytes(temporary, bytes);
+        write_bytes(temporary, bytes, file_path);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/template_scaler/scratch_directory.h"
 #include "tools/template_scaler/utf8_path.h"
 
 namespace template_scaler {
@@ -36,17 +37,6 @@ cv::Mat noisy_image() {
 
 class ImageFileWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               path_from_utf8(
-                   "meterlock_writer_" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "_模板");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Nothing but the expected files: no temporary left behind.
     std::vector<fs::path> files() const {
         std::vector<fs::path> names;
@@ -56,7 +46,8 @@ class ImageFileWriterTest : public ::testing::Test {
         return names;
     }
 
-    fs::path dir_;
+    test_support::ScratchDirectory scratch_{"writer"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ImageFileWriterTest, PicksTheFormatFromTheExtension) {

@@ -19,6 +19,7 @@
 
 #include "detection/image_loader.h"
 #include "tools/template_scaler/preview_canvas.h"
+#include "tools/template_scaler/scratch_directory.h"
 #include "ui/image_window.h"
 #include "ui/image_windows.h"
 #include "ui/path_text.h"
@@ -50,12 +51,6 @@ ui::ImageWindow* image_window(const QString& title) {
 class TemplateScalerAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ui::to_path(QStringLiteral("meterlock_scaler_%1_目录")
-                               .arg(QString::fromUtf8(
-                                   testing::UnitTest::GetInstance()->current_test_info()->name())));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         app_ = std::make_unique<TemplateScalerApp>(messages_, files_, [] {
             return PixelSize{2560, 1440};
         });
@@ -65,7 +60,6 @@ class TemplateScalerAppTest : public ::testing::Test {
         app_.reset();
         ui::destroy_all_windows();
         QCoreApplication::sendPostedEvents();
-        fs::remove_all(dir_);
     }
 
     QString path_in_dir(const QString& name) const {
@@ -118,7 +112,8 @@ class TemplateScalerAppTest : public ::testing::Test {
         return message;
     }
 
-    fs::path dir_;
+    test_support::ScratchDirectory scratch_{"scaler"};
+    const fs::path& dir_ = scratch_.path();
     test_support::RecordingMessageDialogs messages_;
     test_support::ScriptedFileDialogs files_;
     std::unique_ptr<TemplateScalerApp> app_;
