@@ -327,6 +327,18 @@ TEST_F(TemplateScalerAppTest, PreviewUsesTheTypedSizeAndShowsItInTheImageWindow)
     }
 }
 
+TEST_F(TemplateScalerAppTest, AnOversizedPreviewFailsInTheStatusBar) {
+    choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
+    messages_.messages.clear();
+
+    // Far beyond any screen: refused before any memory is taken for it.
+    entry("manual_width").setText(QStringLiteral("70000"));
+    click("preview_scaled_template");
+    EXPECT_EQ(status(), QStringLiteral("预览缩放模板时出错: 目标尺寸过大: 70000×67"));
+    EXPECT_FALSE(app_->scaled_template().has_value());
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
 TEST_F(TemplateScalerAppTest, ASmallTemplateIsDrawnEnlargedAndCentred) {
     app_->show();
     QCoreApplication::processEvents();
