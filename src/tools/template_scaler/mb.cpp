@@ -1,12 +1,16 @@
-// Entry of the template scaler utility. For now it opens the bare utility window.
+// Entry of the template scaler utility: its own window and event loop, sharing
+// nothing with the control window.
 #include <QApplication>
-#include <QWidget>
+
+#include "tools/template_scaler/template_scaler_app.h"
+#include "ui/qt_file_dialogs.h"
+#include "ui/qt_message_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("模板缩放工具"));
-    window.resize(800, 600);
+    ui::QtMessageDialogs messages;
+    ui::QtFileDialogs files;
+    template_scaler::TemplateScalerApp window(messages, files);
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,292 @@
+#include "tools/template_scaler/template_scaler_app.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <opencv2/imgproc.hpp>
+
+#include "detection/image_loader.h"
+#include "tools/template_scaler/console_line.h"
+#include "tools/template_scaler/image_file_writer.h"
+#include "tools/template_scaler/preview_canvas.h"
+#include "tools/template_scaler/preview_layout.h"
+#include "tools/template_scaler/save_naming.h"
+#include "tools/template_scaler/scale_calculation.h"
+#include "tools/template_scaler/screen_resolution.h"
+#include "tools/template_scaler/template_loading.h"
+#include "tools/template_scaler/whole_number.h"
+#include "ui/image_windows.h"
+#include "ui/mat_image.h"
+#include "ui/path_text.h"
+
+namespace template_scaler {
+namespace {
+
+constexpr int WINDOW_WIDTH_PX = 800;
+constexpr int WINDOW_HEIGHT_PX = 600;
+constexpr int PREVIEW_WINDOW_MAX_WIDTH_PX = 800;
+
+const QString TITLE_HINT = QStringLiteral("提示");
+const QString TITLE_ERROR = QStringLiteral("错误");
+
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString q(long long number) {
+    return QString::number(number);
+}
+
+QString size_q(PixelSize size) {
+    return q(size_text(size));
+}
+
+QString ratio_q(PixelSize size) {
+    const AspectRatio ratio = calculate_aspect_ratio(size.width_px, size.height_px);
+    return q(ratio.width) + QLatin1Char(':') + q(ratio.height);
+}
+
+QString error_text(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+PixelSize size_of(const cv::Mat& image) {
+    return {image.cols, image.rows};
+}
+
+std::optional<long long> read_number(const QLineEdit* entry) {
+    return parse_whole_number(entry->text().toStdString());
+}
+
+bool file_exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+TemplateScalerApp::TemplateScalerApp(ui::MessageDialogs& messages, ui::FileDialogs& files,
+                                     ScreenLookup screen_lookup, QWidget* parent)
+    : QWidget(parent),
+      messages_(messages),
+      files_(files),
+      screen_lookup_(std::move(screen_lookup)) {
+    setWindowTitle(QStringLiteral("模板缩放工具"));
+    resize(WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX);
+    build_layout();
+    set_screen_resolution();
+}
+
+void TemplateScalerApp::set_status(const QString& text) {
+    status_label_->setText(text);
+}
+
+void TemplateScalerApp::set_screen_resolution() {
+    const PixelSize screen = get_screen_resolution(screen_lookup_);
+    try {
+        target_width_->setText(q(screen.width_px));
+        target_height_->setText(q(screen.height_px));
+        screen_resolution_label_->setText(QStringLiteral("屏幕分辨率: ") + size_q(screen));
+        screen_ratio_label_->setText(QStringLiteral("屏幕长宽比: ") + ratio_q(screen));
+        set_status(QStringLiteral("已自动获取屏幕分辨率: ") + size_q(screen));
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("获取屏幕分辨率失败: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::select_template() {
+    try {
+        const std::optional<QString> chosen = files_.ask_open_file_name(
+            {QStringLiteral("选择模板图片"),
+             {{QStringLiteral("图片文件"), QStringLiteral("*.png *.jpg *.jpeg *.bmp")}}});
+        if (!chosen || chosen->isEmpty()) {
+            return;
+        }
+        const std::filesystem::path file_path = ui::to_path(*chosen);
+        if (!file_exists(file_path)) {
+            set_status(QStringLiteral("错误：文件不存在: ") + *chosen);
+            return;
+        }
+        std::optional<cv::Mat> image = cv2_imread(file_path);
+        if (!image) {
+            set_status(QStringLiteral("错误：无法加载图片，请检查文件格式是否正确"));
+            return;
+        }
+
+        original_template_ = image->clone();
+        template_path_ = file_path;
+        const PixelSize size = size_of(*original_template_);
+        template_label_->setText(ui::to_qstring(file_path.filename()));
+        template_size_label_->setText(QStringLiteral("模板尺寸: ") + size_q(size));
+        template_ratio_label_->setText(QStringLiteral("长宽比: ") + ratio_q(size));
+        manual_width_->setText(q(size.width_px));
+        manual_height_->setText(q(size.height_px));
+
+        display_preview(*original_template_);
+        calculate_scale_ratio();
+        set_status(QStringLiteral("模板加载成功: ") + size_q(size));
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("选择文件时出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::update_target_size() {
+    try {
+        const std::optional<long long> width = read_number(target_width_);
+        const std::optional<long long> height = read_number(target_height_);
+        if (!width || !height) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("请输入有效的数字"));
+            return;
+        }
+        if (*width <= 0 || *height <= 0) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("宽度和高度必须大于0"));
+            return;
+        }
+        const PixelSize target{*width, *height};
+        screen_resolution_label_->setText(QStringLiteral("目标分辨率: ") + size_q(target));
+        screen_ratio_label_->setText(QStringLiteral("目标长宽比: ") + ratio_q(target));
+        if (original_template_) {
+            calculate_scale_ratio();
+        }
+        set_status(QStringLiteral("已更新目标尺寸: ") + size_q(target));
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("更新目标尺寸时出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::calculate_scale_ratio() {
+    if (!original_template_) {
+        messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
+        return;
+    }
+    try {
+        const PixelSize template_size = size_of(*original_template_);
+        const std::optional<long long> width = read_number(target_width_);
+        const std::optional<long long> height = read_number(target_height_);
+        if (!width || !height) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("请输入有效的数字"));
+            return;
+        }
+        const PixelSize target{*width, *height};
+        const ScaleResult result = calculate_scale(template_size, target);
+        const QString width_scale = q(format_scale(result.width_scale));
+        const QString height_scale = q(format_scale(result.height_scale));
+
+        scale_ratio_label_->setText(
+            QStringLiteral("屏幕比例 - 宽: %1, 高: %2").arg(width_scale, height_scale));
+        manual_width_->setText(q(result.new_size.width_px));
+        manual_height_->setText(q(result.new_size.height_px));
+        messages_.show_information(QStringLiteral("缩放比例计算结果"),
+                                   q(scale_result_text(template_size, target, result)));
+        set_status(QStringLiteral("已计算缩放比例 - 屏幕比例 宽: %1, 高: %2")
+                       .arg(width_scale, height_scale));
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("计算缩放比例时出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::preview_scaled_template() {
+    if (!original_template_) {
+        messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
+        return;
+    }
+    try {
+        const std::optional<long long> width = read_number(manual_width_);
+        const std::optional<long long> height = read_number(manual_height_);
+        if (!width || !height) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("请输入有效的目标尺寸"));
+            return;
+        }
+        if (*width <= 0 || *height <= 0) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("宽度和高度必须大于0"));
+            return;
+        }
+        const PixelSize new_size{*width, *height};
+        check_output_size(new_size);
+
+        // The exact size asked for, aspect ratio or not.
+        cv::Mat scaled;
+        cv::resize(
+            *original_template_, scaled,
+            cv::Size(static_cast<int>(new_size.width_px), static_cast<int>(new_size.height_px)), 0,
+            0, cv::INTER_AREA);
+        scaled_template_ = scaled;
+        scaled_source_path_ = template_path_;
+
+        display_preview(scaled);
+        ui::show_image(PREVIEW_WINDOW_NAME,
+                       detection::resize_display(scaled, PREVIEW_WINDOW_MAX_WIDTH_PX));
+        set_status(QStringLiteral("预览缩放后的模板: %1 → %2")
+                       .arg(size_q(size_of(*original_template_)), size_q(new_size)));
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("预览缩放模板时出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::save_scaled_template() {
+    if (!scaled_template_) {
+        messages_.show_information(TITLE_HINT, QStringLiteral("请先预览缩放后的模板"));
+        return;
+    }
+    try {
+        // Named after the image being saved: its own template and its own size,
+        // whatever the fields or the loaded template say by now.
+        const std::filesystem::path proposed =
+            proposed_file_name(scaled_source_path_, size_of(*scaled_template_));
+        const std::optional<QString> chosen =
+            files_.ask_save_file_name({QStringLiteral("保存缩放后的模板"),
+                                       ui::to_qstring(template_extension(scaled_source_path_)),
+                                       ui::to_qstring(proposed),
+                                       {{QStringLiteral("PNG图片"), QStringLiteral("*.png")},
+                                        {QStringLiteral("JPEG图片"), QStringLiteral("*.jpg")},
+                                        {QStringLiteral("所有文件"), QStringLiteral("*.*")}}});
+        if (!chosen || chosen->isEmpty()) {
+            return;
+        }
+        const QString& save_path = *chosen;
+        print_line("准备保存图片到: " + save_path.toStdString());
+        print_line("图片尺寸: " + shape_text(*scaled_template_));
+
+        write_image_file(ui::to_path(save_path), *scaled_template_);
+
+        set_status(QStringLiteral("已保存缩放后的模板到: ") + save_path);
+        messages_.show_information(QStringLiteral("保存成功"),
+                                   QStringLiteral("缩放后的模板已保存到:\n") + save_path);
+    } catch (const std::exception& e) {
+        const QString message = QStringLiteral("保存缩放模板时出错: ") + error_text(e);
+        print_line(message.toStdString());
+        set_status(message);
+        messages_.show_error(QStringLiteral("保存失败"),
+                             QStringLiteral("保存过程中出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::display_preview(const cv::Mat& image) {
+    try {
+        preview_canvas_->clear();
+        if (image.empty()) {
+            throw std::invalid_argument("图片为空");
+        }
+        // A hidden surface has no real size yet; the layout then uses its fallback.
+        const QSize surface = preview_canvas_->isVisible() ? preview_canvas_->size() : QSize();
+        const PreviewLayout layout =
+            layout_preview(image.cols, image.rows, surface.width(), surface.height());
+
+        cv::Mat fitted;
+        cv::resize(image, fitted, cv::Size(layout.image_width_px, layout.image_height_px), 0, 0,
+                   cv::INTER_AREA);
+        preview_canvas_->show_image(ui::to_qimage(fitted),
+                                    QPoint(layout.image_x_px, layout.image_y_px));
+        preview_canvas_->show_text(size_q(size_of(image)),
+                                   QPoint(layout.text_center_x_px, layout.text_center_y_px));
+    } catch (const std::exception& e) {
+        print_line(std::string("显示预览时出错: ") + e.what());
+    }
+}
+
+}  // namespace template_scaler

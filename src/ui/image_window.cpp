@@ -1,0 +1,48 @@
+#include "ui/image_window.h"
+
+#include <QPainter>
+
+namespace ui {
+
+ImageWindow::ImageWindow(const QString& name) {
+    setWindowTitle(name);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageWindow::show_image(QImage image) {
+    image_ = std::move(image);
+    if (!has_own_size_ && !image_.isNull()) {
+        resize(image_.size());
+    }
+    update();
+    show();
+}
+
+void ImageWindow::set_size(int width_px, int height_px) {
+    has_own_size_ = true;
+    resize(width_px, height_px);
+}
+
+void ImageWindow::set_topmost() {
+    const bool was_visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Changing window flags hides a shown window.
+    if (was_visible) {
+        show();
+    }
+}
+
+void ImageWindow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (image_.isNull()) {
+        return;
+    }
+    const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
+                       fitted.width(), fitted.height());
+    painter.drawImage(target, image_);
+}
+
+}  // namespace ui

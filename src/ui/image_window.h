@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+
+// One named top-level window showing an image. Until it is given a size, it
+// takes the size of each image it shows; after that the image is scaled to fit,
+// proportions kept and centred on black. Closing it by the user only hides it,
+// so later calls find it again. It never keeps the application running.
+class ImageWindow : public QWidget {
+  public:
+    explicit ImageWindow(const QString& name);
+
+    void show_image(QImage image);
+    void set_size(int width_px, int height_px);
+    void set_topmost();
+
+    const QImage& image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage image_;
+    bool has_own_size_ = false;
+};
+
+}  // namespace ui

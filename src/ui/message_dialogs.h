@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// Modal information and error dialogs. Windows take this interface rather than
+// calling QMessageBox themselves, so that tests can record and answer them.
+class MessageDialogs {
+  public:
+    virtual ~MessageDialogs() = default;
+
+    // Both return once the user has dismissed the dialog.
+    virtual void show_information(const QString& title, const QString& text) = 0;
+    virtual void show_error(const QString& title, const QString& text) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/message_dialogs.h"
+
+namespace ui {
+
+// QMessageBox, modal over the active window. GUI thread only.
+class QtMessageDialogs final : public MessageDialogs {
+  public:
+    void show_information(const QString& title, const QString& text) override;
+    void show_error(const QString& title, const QString& text) override;
+};
+
+}  // namespace ui
