@@ -7,17 +7,33 @@
 #include <QRect>
 #include <QScreen>
 
-namespace template_scaler {
+#include "platform/monitors.h"
+#include "platform/platform_error.h"
 
-PixelSize primary_screen_size() {
+namespace template_scaler {
+namespace {
+
+// Qt measures screens in device-independent pixels.
+PixelSize qt_primary_screen_size() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         throw std::runtime_error("找不到屏幕");
     }
-    // Qt measures screens in device-independent pixels.
     const QRect geometry = screen->geometry();
     const double ratio = screen->devicePixelRatio();
     return {std::llround(geometry.width() * ratio), std::llround(geometry.height() * ratio)};
+}
+
+}  // namespace
+
+PixelSize primary_screen_size() {
+    // The monitor list gives physical pixels, primary first; it throws when
+    // the system cannot be asked.
+    const auto monitors = platform::open_monitor_enumerator()->enumerate_monitors();
+    if (monitors.empty()) {
+        return qt_primary_screen_size();
+    }
+    return {monitors.front().width, monitors.front().height};
 }
 
 }  // namespace template_scaler
