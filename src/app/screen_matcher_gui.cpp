@@ -18,6 +18,8 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "keys/key_selector.h"
+#include "region/region_geometry.h"
+#include "region/region_tools.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
 
@@ -25,6 +27,9 @@ namespace app {
 namespace {
 
 constexpr int SAVE_DELAY_MS = 1000;
+constexpr int BORDER_REFRESH_DELAY_MS = 100;
+constexpr int SELECTOR_DELAY_MS = 200;
+constexpr int PREVIEW_DELAY_MS = 500;
 constexpr const char* ICON_FILE = "favicon.ico";
 constexpr const char* WINDOW_CLASS = "QZ2KOL";
 constexpr const char* WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
@@ -82,7 +87,16 @@ class ScreenMatcherGUI::SettingsBinding : public settings::SettingsTarget {
     ScreenMatcherGUI& gui_;
 };
 
-ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root) : QObject(root), root_(root) {
+ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
+    : QObject(root), root_(root), services_(std::move(services)) {
+    region_tools_ =
+        new region::RegionTools(root_, services_.dialogs, services_.open_screen_grabber, [this] {
+            std::vector<region::DesktopRect> monitors;
+            for (const platform::Monitor& m : services_.enumerate_monitors()) {
+                monitors.push_back({m.x, m.y, m.width, m.height});
+            }
+            return monitors;
+        });
     set_window_icon();
     root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     last_config_file_ = QString::fromLatin1(settings::LAST_CONFIG_FILE);
@@ -137,6 +151,7 @@ void ScreenMatcherGUI::setup_basketball_theme() {
 void ScreenMatcherGUI::create_widgets() {
     setup_basketball_theme();
     widgets_ = create_control_widgets(root_);
+    update_cpu_info();
     bind_widgets();
 }
 
@@ -181,6 +196,11 @@ void ScreenMatcherGUI::bind_widgets() {
     w.w_key_display_label->setText(to_q(key_slots_[0].display));
     connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
 
+    connect(w.select_region_btn, &QPushButton::clicked, this, [this] { select_region(); });
+    // clicked, not toggled: restoring the box from the settings opens nothing.
+    connect(w.show_region_preview_check, &QCheckBox::clicked, this,
+            [this] { toggle_region_preview(); });
+
     w.show_preview_check->setChecked(defaults.show_preview);
     w.show_match_notification_check->setChecked(defaults.show_match_notification);
     w.show_region_preview_check->setChecked(defaults.show_region_preview);
@@ -200,8 +220,112 @@ void ScreenMatcherGUI::validate_threshold() {
 }
 
 void ScreenMatcherGUI::validate_and_update() {
+    if (is_running_ && auto_update_region_) {
+        apply_region();
+    }
+    if (widgets_.show_region_preview_check->isChecked()) {
+        QTimer::singleShot(BORDER_REFRESH_DELAY_MS, this, [this] { update_region_preview(); });
+    }
     // Each write schedules its own save; saves are cheap and never merged.
     QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
+}
+
+region::RegionTexts ScreenMatcherGUI::region_texts() const {
+    return {to_std(region_[0].text()), to_std(region_[1].text()), to_std(region_[2].text()),
+            to_std(region_[3].text())};
+}
+
+void ScreenMatcherGUI::select_region() {
+    root_->showMinimized();
+    QTimer::singleShot(SELECTOR_DELAY_MS, this, [this] {
+        region_tools_->open_selector(
+            [this](int x, int y, int width, int height) { update_region(x, y, width, height); });
+    });
+}
+
+void ScreenMatcherGUI::update_region(int x, int y, int width, int height) {
+    const std::array<int, 4> values = {x, y, width, height};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        region_[i].set_text(QString::number(values[i]));
+    }
+    common::stdout_console().print_line(
+        "更新区域: X=" + to_std(region_[0].text()) + ", Y=" + to_std(region_[1].text()) +
+        ", 宽=" + to_std(region_[2].text()) + ", 高=" + to_std(region_[3].text()));
+    root_->showNormal();
+    root_->raise();
+    QTimer::singleShot(PREVIEW_DELAY_MS, this, [this] { preview_region(); });
+    auto_save_config();
+}
+
+void ScreenMatcherGUI::toggle_region_preview() {
+    if (widgets_.show_region_preview_check->isChecked()) {
+        show_region_border();
+    } else {
+        hide_region_border();
+    }
+}
+
+void ScreenMatcherGUI::show_region_border() {
+    if (!region_tools_->show_region_border(region_texts(), [this] { on_preview_close(); })) {
+        widgets_.show_region_preview_check->setChecked(false);
+    }
+}
+
+void ScreenMatcherGUI::hide_region_border() {
+    region_tools_->hide_region_border();
+}
+
+void ScreenMatcherGUI::update_region_preview() {
+    if (widgets_.show_region_preview_check->isChecked() && region_tools_->border_shown()) {
+        show_region_border();
+    }
+}
+
+void ScreenMatcherGUI::on_preview_close() {
+    widgets_.show_region_preview_check->setChecked(false);
+    region_tools_->hide_region_border();
+}
+
+void ScreenMatcherGUI::preview_region() {
+    region_tools_->preview_region(region_texts());
+}
+
+bool ScreenMatcherGUI::apply_region() {
+    const auto rect = region_tools_->apply_region(region_texts());
+    if (!rect) {
+        return false;
+    }
+    if (is_running_) {
+        set_status(QStringLiteral("已更新检测区域: X=%1, Y=%2, 宽=%3, 高=%4")
+                       .arg(rect->x)
+                       .arg(rect->y)
+                       .arg(rect->width)
+                       .arg(rect->height));
+    }
+    return true;
+}
+
+void ScreenMatcherGUI::update_cpu_info() {
+    try {
+        const auto info = services_.open_system_info();
+        std::optional<std::string> name;
+        try {
+            name = info->processor_description();
+            constexpr std::size_t MIN_NAME_CHARS = 3;
+            if (!name || name->size() < MIN_NAME_CHARS) {
+                name = info->registry_processor_name();  // nothing outside Windows
+            }
+        } catch (const std::exception&) {
+            name.reset();
+        }
+        const std::string line = region::cpu_info_line(name, info->logical_processor_count());
+        widgets_.cpu_info_label->setText(to_q(line));
+        common::stdout_console().print_line(line);
+    } catch (const std::exception& e) {
+        const std::string line = std::string("获取CPU信息错误: ") + e.what();
+        widgets_.cpu_info_label->setText(to_q(line));
+        common::stdout_console().print_line(line);
+    }
 }
 
 void ScreenMatcherGUI::select_w_key() {
@@ -321,6 +445,7 @@ void ScreenMatcherGUI::on_closing() {
         return;
     }
     closing_ = true;
+    hide_region_border();
     save_last_config();
     root_->hide();
     QCoreApplication::quit();

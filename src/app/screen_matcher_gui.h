@@ -11,12 +11,17 @@
 #include <opencv2/core.hpp>
 
 #include "app/control_widgets.h"
+#include "app/gui_services.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
 namespace keys {
 class KeySelector;
 }
+namespace region {
+class RegionTools;
+struct RegionTexts;
+}  // namespace region
 
 namespace app {
 
@@ -29,7 +34,7 @@ class ThresholdDebugWindow;
 class ScreenMatcherGUI : public QObject {
     Q_OBJECT
   public:
-    explicit ScreenMatcherGUI(ControlRoot* root);
+    explicit ScreenMatcherGUI(ControlRoot* root, GuiServices services = default_gui_services());
     ~ScreenMatcherGUI() override;
 
     void init_variables();
@@ -49,6 +54,22 @@ class ScreenMatcherGUI : public QObject {
     // Watchers.
     void validate_threshold();
     void validate_and_update();
+
+    // Region tools.
+    void select_region();
+    void update_region(int x, int y, int width, int height);
+    void toggle_region_preview();
+    void show_region_border();
+    void hide_region_border();
+    void update_region_preview();
+    void on_preview_close();
+    void preview_region();
+    bool apply_region();
+    void update_cpu_info();
+    region::RegionTools& region_tools() { return *region_tools_; }
+
+    // A detection run is active.
+    bool is_running() const { return is_running_; }
 
     // The settings file's view of the state.
     settings::SettingsState settings_state() const;
@@ -72,8 +93,10 @@ class ScreenMatcherGUI : public QObject {
     void restore_text(std::string_view key, const QString& value);
     void restore_flag(std::string_view key, bool value);
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
+    region::RegionTexts region_texts() const;
 
     ControlRoot* root_;
+    GuiServices services_;
     QString last_config_file_;
     ControlWidgets widgets_;
 
@@ -92,6 +115,8 @@ class ScreenMatcherGUI : public QObject {
 
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
     std::unique_ptr<keys::KeySelector> key_selector_;
+    region::RegionTools* region_tools_ = nullptr;  // child of this object
+    bool is_running_ = false;
     bool closing_ = false;
 };
 

@@ -13,17 +13,17 @@ namespace region {
 // inside the frame reach the game beneath it. Placed in desktop pixels.
 class RegionBorderWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     RegionBorderWindow(const DesktopRect& rect, std::function<void()> on_close_request,
                        QWidget* owner);
 
     const DesktopRect& region() const { return rect_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     DesktopRect rect_;
     std::function<void()> on_close_request_;
 };

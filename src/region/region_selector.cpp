@@ -30,8 +30,8 @@ QFont overlay_font(int point_size) {
 
 // Draws a block of lines aligned left, the block centred on `centre`.
 void draw_centred_block(QPainter& painter, const QString& text, QPointF centre) {
-    const QRectF box = painter.fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
-                                                          text);
+    const QRectF box =
+        painter.fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
     const QRectF placed(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(),
                         box.height());
     painter.drawText(placed, Qt::AlignLeft, text);

@@ -18,7 +18,7 @@ namespace region {
 // where the window system put the overlay. GUI thread only.
 class RegionSelector : public QWidget {
     Q_OBJECT
-public:
+  public:
     using Callback = std::function<void(int x, int y, int width, int height)>;
 
     // `monitors` in desktop pixels; empty means the toolkit's screen at (0, 0).
@@ -31,18 +31,18 @@ public:
     void on_drag(QPoint desktop);
     void on_release(QPoint desktop);
 
-signals:
+  signals:
     // The accepted rectangle, after the callback; for the plain preview grab.
     void selection_accepted(DesktopRect rect);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QPoint to_overlay(QPoint desktop) const;
 
     Callback callback_;

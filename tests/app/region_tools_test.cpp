@@ -1,0 +1,172 @@
+// The control window's region tools with a scripted screen and recorded dialogs.
+#include <filesystem>
+#include <fstream>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "app/control_root.h"
+#include "app/screen_matcher_gui.h"
+#include "platform/fake/fake_screen.h"
+#include "platform/fake/fake_system.h"
+#include "region/region_border.h"
+#include "region/region_tools.h"
+#include "ui/recording_dialogs.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::MessageKind;
+
+constexpr int PAST_BORDER_REFRESH_MS = 300;
+constexpr int PAST_PREVIEW_DELAY_MS = 700;
+
+class RegionToolsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("meterlock_region_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+
+        GuiServices services;
+        services.dialogs = dialogs_;
+        services.open_screen_grabber = [this] { return screen_.open_grabber(); };
+        services.enumerate_monitors = [] {
+            return std::vector<platform::Monitor>{{0, 0, 1920, 1080}};
+        };
+        services.open_system_info = [this] {
+            auto info = std::make_unique<platform::fake::FakeSystemInfo>();
+            info->processors = 12;
+            info->description = cpu_description_;
+            return info;
+        };
+        root_ = std::make_unique<ControlRoot>();
+        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
+    }
+    void TearDown() override {
+        gui_.reset();
+        root_.reset();
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    void set_region(const char* x, const char* y, const char* width, const char* height) {
+        const char* values[] = {x, y, width, height};
+        for (std::size_t i = 0; i < 4; ++i)
+            gui_->region_text(i).set_text(QString::fromUtf8(values[i]));
+    }
+    void tick_border_box() {
+        QCheckBox* box = gui_->widgets().show_region_preview_check;
+        box->click();
+    }
+    std::vector<test_support::RecordedMessage>& messages() { return dialogs_->messages; }
+
+    fs::path dir_;
+    fs::path previous_;
+    std::optional<std::string> cpu_description_ = "  Fake   Core\t CPU  ";
+    platform::fake::FakeScreen screen_;
+    std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
+        std::make_shared<test_support::RecordingMessageDialogs>();
+    std::unique_ptr<ControlRoot> root_;
+    std::unique_ptr<ScreenMatcherGUI> gui_;
+};
+
+TEST_F(RegionToolsTest, ProcessorLineFoldsBlanks) {
+    EXPECT_EQ(gui_->widgets().cpu_info_label->text(),
+              QStringLiteral("💻 CPU: Fake Core CPU | 核心数: 12个"));
+}
+
+TEST_F(RegionToolsTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
+    set_region("100", "200", "300", "150");
+    tick_border_box();
+    region::RegionBorderWindow* border = gui_->region_tools().border();
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->region(), region::DesktopRect({100, 200, 300, 150}));
+    EXPECT_EQ(border->size(), QSize(300, 150));
+
+    set_region("10", "20", "400", "300");
+    QTest::qWait(PAST_BORDER_REFRESH_MS);
+    ASSERT_NE(gui_->region_tools().border(), nullptr);
+    EXPECT_EQ(gui_->region_tools().border()->region(), region::DesktopRect({10, 20, 400, 300}));
+
+    // A close request from the window system unticks the box.
+    gui_->on_preview_close();
+    EXPECT_FALSE(gui_->widgets().show_region_preview_check->isChecked());
+    EXPECT_FALSE(gui_->region_tools().border_shown());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(RegionToolsTest, InvalidRegionRefusesTheBorderAndUnticksTheBox) {
+    set_region("100", "abc", "300", "150");
+    tick_border_box();
+    EXPECT_FALSE(gui_->region_tools().border_shown());
+    EXPECT_FALSE(gui_->widgets().show_region_preview_check->isChecked());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("请输入有效的区域数值"));
+}
+
+TEST_F(RegionToolsTest, SelectionStoresSavesAndPreviews) {
+    gui_->update_region(-300, 40, 120, 60);
+    EXPECT_EQ(gui_->region_text(0).text(), QStringLiteral("-300"));
+    EXPECT_EQ(gui_->region_text(3).text(), QStringLiteral("60"));
+    {
+        std::ifstream in("last_config.json");
+        const auto saved = nlohmann::json::parse(in);
+        EXPECT_EQ(saved["screen_region"][0]["x"], "-300");
+    }
+    EXPECT_TRUE(messages().empty());
+    QTest::qWait(PAST_PREVIEW_DELAY_MS);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, MessageKind::information);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("区域预览"));
+    EXPECT_TRUE(
+        messages()[0].text.startsWith(QStringLiteral("区域预览已显示\n屏幕坐标: X=-300 Y=40")));
+    ASSERT_FALSE(screen_.requests().empty());
+    EXPECT_EQ(screen_.requests().back(), (platform::fake::GrabRequest{-300, 40, 120, 60}));
+}
+
+TEST_F(RegionToolsTest, PreviewAndRunTimeCheckReportBadRegions) {
+    struct Case {
+        const char* width;
+        const char* title;
+        const char* text_start;
+        bool preview;  // via preview_region, else apply_region
+    };
+    const Case cases[] = {
+        {"abc", "错误", "请输入有效的区域数值", true},
+        {"abc", "输入错误", "宽 不是整数", false},
+        {"0", "输入错误", "宽度和高度必须大于0", false},
+    };
+    for (const Case& c : cases) {
+        messages().clear();
+        set_region("0", "0", c.width, "100");
+        if (c.preview) {
+            gui_->preview_region();
+        } else {
+            EXPECT_FALSE(gui_->apply_region());
+        }
+        ASSERT_EQ(messages().size(), 1u) << c.width;
+        EXPECT_EQ(messages()[0].title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(messages()[0].text.startsWith(QString::fromUtf8(c.text_start)))
+            << messages()[0].text.toStdString();
+    }
+    screen_.push_failure("rectangle outside the screen");
+    set_region("0", "0", "50", "50");
+    messages().clear();
+    gui_->preview_region();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("预览区域时发生错误: ")));
+}
+
+}  // namespace
+}  // namespace app
