@@ -1,4 +1,4 @@
-# meterlock_add_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <targets...>)
+# meterlock_add_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <targets...> [OWN_MAIN])
 #
 # Builds one GoogleTest binary into build/tests and registers its cases with
 # CTest under the given label (unit, gui, x11, win32, e2e). Tests of the gui
@@ -7,10 +7,13 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(meterlock_add_test)
-    cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    # gui tests get a main that owns the QApplication (tests/support).
-    if(T_LABEL STREQUAL "gui")
+    # gui tests get a main that owns the QApplication (tests/support); OWN_MAIN
+    # tests bring their own.
+    if(T_OWN_MAIN)
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+    elseif(T_LABEL STREQUAL "gui")
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qt_test_main GTest::gtest)
     else()
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)

@@ -3,13 +3,13 @@
 #include "platform/monitors.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <memory>
 
 #include "platform/platform_error.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
+#include "screen_layout.h"
 #include "test_client.h"
 #include "xvfb_server.h"
 
@@ -19,41 +19,6 @@ using platform::Monitor;
 
 constexpr int MONITOR_WIDTH = 1920;
 constexpr int MONITOR_HEIGHT = 1080;
-constexpr int MONITOR_WIDTH_MM = 510;
-constexpr int MONITOR_HEIGHT_MM = 290;
-
-// Splits the screen into RandR monitors at root x = 0 and 1920, the right one
-// primary. The left one takes over the server's only output, which hides the
-// automatic monitor that covers the whole screen.
-void split_screen(Display* display) {
-    const Window root = DefaultRootWindow(display);
-    std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
-        XRRGetScreenResources(display, root), XRRFreeScreenResources);
-    ASSERT_TRUE(resources && resources->noutput > 0);
-    struct Layout {
-        const char* name;
-        int root_x;
-        bool primary;
-        int outputs;
-    };
-    for (const Layout layout :
-         {Layout{"LEFT", 0, false, 1}, Layout{"RIGHT", MONITOR_WIDTH, true, 0}}) {
-        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, layout.outputs);
-        monitor->name = XInternAtom(display, layout.name, False);
-        monitor->x = layout.root_x;
-        monitor->y = 0;
-        monitor->width = MONITOR_WIDTH;
-        monitor->height = MONITOR_HEIGHT;
-        monitor->mwidth = MONITOR_WIDTH_MM;
-        monitor->mheight = MONITOR_HEIGHT_MM;
-        monitor->primary = layout.primary ? True : False;
-        if (layout.outputs > 0) monitor->outputs[0] = resources->outputs[0];
-        XRRSetMonitor(display, root, monitor);
-        XRRFreeMonitors(monitor);
-    }
-    XSync(display, False);
-}
-
 TEST(Monitors, OneScreenIsOneMonitorAtTheOrigin) {
     const auto monitors = platform::open_monitor_enumerator()->enumerate_monitors();
     ASSERT_EQ(monitors.size(), 1u);
@@ -66,7 +31,8 @@ TEST(Monitors, PrimaryOnTheRightPutsTheLeftMonitorAtNegativeX) {
     test_support::XvfbServer server("3840x1080x24");
     test_support::ScopedDisplay scoped(server.display_name());
     test_support::TestClient client;
-    split_screen(client.display());
+    ASSERT_TRUE(
+        test_support::split_screen_primary_right(client.display(), MONITOR_WIDTH, MONITOR_HEIGHT));
 
     const auto monitors = platform::open_monitor_enumerator()->enumerate_monitors();
     ASSERT_EQ(monitors.size(), 2u);
