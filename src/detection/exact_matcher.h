@@ -1,0 +1,40 @@
+#pragma once
+
+// Exact TM_SQDIFF_NORMED search for 3-channel 8-bit images.
+//
+// For a window with integer sum of squared differences `ssd` (over all pixels
+// and channels), template energy `templ_energy` and window energy
+// `window_energy`, the value is ssd / sqrt(templ_energy * window_energy) in
+// double, and 1 when that quotient is not below 1 or the denominator is 0 (the
+// values that cv::matchTemplate clamps to 1). The search returns the first
+// window in row order with the smallest value.
+//
+// Windows are discarded only on a proof that their value exceeds the best one
+// found: block-sum lower bounds on the ssd at growing resolution (successive
+// elimination), compared against best * sqrt(templ_energy * window_energy) with
+// margins that cover the float rounding of the bounds. Survivors get their exact
+// integer ssd, with early exit once it exceeds the same limit.
+
+#include <cstdint>
+
+#include <opencv2/core.hpp>
+
+#include "detection/match_kernels.h"
+
+namespace detection {
+
+struct ExactMatch {
+    cv::Point location;
+    double value = 1.0;  // the normalised squared difference, in [0, 1]
+};
+
+double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
+                         std::uint64_t window_energy);
+
+// Requires two non-empty CV_8UC3 images with the template no wider and no taller
+// than the frame. Uses per-thread scratch buffers that grow with the largest
+// frame seen and are reused afterwards.
+ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
+                                      const kernels::Kernels& kernels);
+
+}  // namespace detection
