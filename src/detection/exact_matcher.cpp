@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <span>
 
 namespace detection {
 namespace {
@@ -16,12 +18,17 @@ using kernels::LANES;
 
 // Windows ranked best by the coarse bound, checked exactly before the scan so
 // that the scan starts with a tight limit.
-constexpr int CANDIDATE_COUNT = 16;
+constexpr std::size_t CANDIDATE_COUNT = 32;
+// Adaptive skipping of finer bound levels that rule out too little.
+constexpr int PROBE_PERIOD_GROUPS = 64;
+constexpr long MIN_STATS_WINDOWS = 256;
+constexpr long MIN_PRUNE_DIVISOR = 4;
+constexpr long STATS_DECAY_WINDOWS = 1 << 16;
 // Cells of the coarsest bound level.
 constexpr double COARSE_CELL_COUNT = 4.0;
 // Finer levels stop before cells get smaller than this (the exact sum is
 // cheaper than bounds on tiny cells).
-constexpr int MIN_CELL_AREA_PX = 8;
+constexpr int MIN_CELL_AREA_PX = 4;
 constexpr int MAX_LEVELS = 32;
 // Relative slack added to the pruning limit; far above the float rounding of
 // the limit itself (a few 1e-7).
@@ -29,8 +36,18 @@ constexpr double PRUNE_MARGIN = 1e-5;
 // Relative slack on the early exit of the exact sum: a window is dropped only
 // when its exact quotient exceeds the best one by more than double rounding.
 constexpr double EXACT_MARGIN = 1e-9;
+// Slack on the deviation term, relative to window plus template energy; some
+// ten times its worst float rounding.
+constexpr double DEVIATION_ENERGY_SLACK = 1e-6;
+// Largest energy of 3 channels of one pixel: 3 * 255^2.
+constexpr std::int64_t MAX_PIXEL_ENERGY = 195075;
 // 2^-23: twice the unit roundoff of float.
 constexpr double FLOAT_EPS = 1.0 / 8388608.0;
+
+struct LevelStats {
+    long seen = 0;
+    long pruned = 0;
+};
 
 struct Candidate {
     float ratio;
@@ -41,9 +58,10 @@ struct Scratch {
     FrameIntegrals ints;
     std::vector<float> coarse_bound;  // per window row, padded to whole lane groups
     std::vector<float> window_norm;   // sqrt of window energy, -1 in the padding
+    std::vector<float> middle_bound;  // level 1 bound, +inf where level 0 ruled out
     std::vector<std::uint8_t> masks;
     std::vector<BoundLevel> levels;
-    std::vector<std::int64_t> templ_integral;  // (h + 1) x (w + 1) x 3
+    std::vector<std::int64_t> templ_integral;  // (h + 1) x (w + 1) x (3 sums, energy)
 };
 
 Scratch& thread_scratch() {
@@ -58,10 +76,12 @@ void ensure_size(std::vector<T>& v, std::size_t n) {
     }
 }
 
+constexpr std::size_t TEMPL_ENTRY = 4;
+
 std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int64_t>& out) {
     const int w = templ.cols;
     const int h = templ.rows;
-    const std::size_t row_len = static_cast<std::size_t>(w + 1) * 3;
+    const std::size_t row_len = static_cast<std::size_t>(w + 1) * TEMPL_ENTRY;
     ensure_size(out, row_len * static_cast<std::size_t>(h + 1));
     std::fill_n(out.begin(), row_len, 0);
     std::uint64_t energy = 0;
@@ -69,22 +89,28 @@ std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int
         const std::uint8_t* p = templ.ptr<std::uint8_t>(y);
         std::int64_t* above = out.data() + static_cast<std::size_t>(y) * row_len;
         std::int64_t* row = above + row_len;
-        std::int64_t run[3] = {0, 0, 0};
-        row[0] = row[1] = row[2] = 0;
+        std::int64_t run[TEMPL_ENTRY] = {0, 0, 0, 0};
+        row[0] = row[1] = row[2] = row[3] = 0;
         for (int x = 0; x < w; ++x) {
             for (int c = 0; c < 3; ++c) {
                 const std::int64_t v = p[3 * x + c];
                 run[c] += v;
-                energy += static_cast<std::uint64_t>(v * v);
-                row[3 * (x + 1) + c] = above[3 * (x + 1) + c] + run[c];
+                run[3] += v * v;
+            }
+            for (std::size_t c = 0; c < TEMPL_ENTRY; ++c) {
+                const std::size_t i = TEMPL_ENTRY * static_cast<std::size_t>(x + 1) + c;
+                row[i] = above[i] + run[c];
             }
         }
+        energy += static_cast<std::uint64_t>(run[3]);
     }
     return energy;
 }
 
+enum class Deviation { Off, On };
+
 void configure_level(BoundLevel& level, int gx, int gy, int w, int h,
-                     const std::vector<std::int64_t>& ti) {
+                     const std::vector<std::int64_t>& ti, Deviation deviation) {
     level.gx = gx;
     level.gy = gy;
     level.xb.resize(static_cast<std::size_t>(gx) + 1);
@@ -99,11 +125,13 @@ void configure_level(BoundLevel& level, int gx, int gy, int w, int h,
     }
     level.cell_sum.resize(static_cast<std::size_t>(gx) * gy * 3);
     level.inv_area.resize(static_cast<std::size_t>(gx) * gy);
-    const std::size_t row_len = static_cast<std::size_t>(w + 1) * 3;
+    level.templ_deviation.resize(static_cast<std::size_t>(gx) * gy);
+    const std::size_t row_len = static_cast<std::size_t>(w + 1) * TEMPL_ENTRY;
     auto at = [&](int y, int x, int c) {
-        return ti[static_cast<std::size_t>(y) * row_len + static_cast<std::size_t>(x) * 3 +
-                  static_cast<std::size_t>(c)];
+        return ti[static_cast<std::size_t>(y) * row_len +
+                  static_cast<std::size_t>(x) * TEMPL_ENTRY + static_cast<std::size_t>(c)];
     };
+    std::int64_t max_area = 0;
     for (int cy = 0; cy < gy; ++cy) {
         const int y0 = level.yb[static_cast<std::size_t>(cy)];
         const int y1 = level.yb[static_cast<std::size_t>(cy) + 1];
@@ -111,28 +139,46 @@ void configure_level(BoundLevel& level, int gx, int gy, int w, int h,
             const int x0 = level.xb[static_cast<std::size_t>(cx)];
             const int x1 = level.xb[static_cast<std::size_t>(cx) + 1];
             const std::size_t cell = static_cast<std::size_t>(cy) * gx + cx;
+            const std::int64_t area = static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+            max_area = std::max(max_area, area);
+            double sum_sq_over_n = 0.0;
             for (int c = 0; c < 3; ++c) {
-                level.cell_sum[cell * 3 + static_cast<std::size_t>(c)] = static_cast<std::int32_t>(
-                    at(y1, x1, c) - at(y0, x1, c) - at(y1, x0, c) + at(y0, x0, c));
+                const std::int64_t sum =
+                    at(y1, x1, c) - at(y0, x1, c) - at(y1, x0, c) + at(y0, x0, c);
+                level.cell_sum[cell * 3 + static_cast<std::size_t>(c)] =
+                    static_cast<std::int32_t>(sum);
+                sum_sq_over_n +=
+                    static_cast<double>(sum) * static_cast<double>(sum) / static_cast<double>(area);
             }
-            level.inv_area[cell] = static_cast<float>(1.0 / ((x1 - x0) * (y1 - y0)));
+            const std::int64_t cell_energy =
+                at(y1, x1, 3) - at(y0, x1, 3) - at(y1, x0, 3) + at(y0, x0, 3);
+            level.templ_deviation[cell] = static_cast<float>(
+                std::sqrt(std::max(0.0, static_cast<double>(cell_energy) - sum_sq_over_n)));
+            level.inv_area[cell] = static_cast<float>(1.0 / static_cast<double>(area));
         }
     }
     // Each of the 3 * gx * gy float terms and the running sum round by at most
     // one unit; scaling down by twice the worst total keeps the result below the
     // true bound.
-    const double terms = 3.0 * gx * gy + 8.0;
+    const double terms = 5.0 * gx * gy + 8.0;
     level.safety = static_cast<float>(std::max(0.5, 1.0 - 2.0 * terms * FLOAT_EPS));
+    // Cell energies are read from modular 32-bit sums as signed values.
+    level.use_deviation =
+        deviation == Deviation::On && max_area * MAX_PIXEL_ENERGY < (std::int64_t{1} << 31);
+    level.energy_slack = level.use_deviation ? static_cast<float>(DEVIATION_ENERGY_SLACK) : 0.0f;
 }
 
 // Coarse to fine grids of cells, each refining the one before.
 void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
-                      const std::vector<std::int64_t>& ti) {
+                      const std::vector<std::int64_t>& ti, std::uint64_t templ_energy) {
+    // The coarsest grid twice: first with cell means only (cheap, run for every
+    // window), then with the deviation term added.
     std::array<std::array<int, 2>, MAX_LEVELS> grids{};
     const double side = std::sqrt(static_cast<double>(w) * h / COARSE_CELL_COUNT);
     int gx = std::clamp(static_cast<int>(std::lround(w / side)), 1, w);
     int gy = std::clamp(static_cast<int>(std::lround(h / side)), 1, h);
     int count = 0;
+    grids[static_cast<std::size_t>(count++)] = {gx, gy};
     while (count < MAX_LEVELS) {
         grids[static_cast<std::size_t>(count++)] = {gx, gy};
         const int next_gx = std::min(2 * gx, w);
@@ -147,8 +193,11 @@ void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
     }
     levels.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        configure_level(levels[static_cast<std::size_t>(i)], grids[static_cast<std::size_t>(i)][0],
-                        grids[static_cast<std::size_t>(i)][1], w, h, ti);
+        BoundLevel& level = levels[static_cast<std::size_t>(i)];
+        configure_level(level, grids[static_cast<std::size_t>(i)][0],
+                        grids[static_cast<std::size_t>(i)][1], w, h, ti,
+                        i == 0 ? Deviation::Off : Deviation::On);
+        level.templ_energy = static_cast<float>(templ_energy);
     }
 }
 
@@ -170,6 +219,7 @@ class Search {
         prepare_frame();
         evaluate(0, 0);
         coarse_pass();
+        middle_pass();
         fine_pass();
         return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
     }
@@ -184,11 +234,13 @@ class Search {
         for (auto& plane : ints.sum) {
             ensure_size(plane, n);
         }
+        ensure_size(ints.sq32, n);
         ensure_size(ints.sq, n);
         k_.build_integrals(frame_.data, frame_.step, ints);
         const std::size_t cells = static_cast<std::size_t>(padded_) * static_cast<std::size_t>(ny_);
         ensure_size(s_.coarse_bound, cells);
         ensure_size(s_.window_norm, cells);
+        ensure_size(s_.middle_bound, cells);
         ensure_size(s_.masks, static_cast<std::size_t>(padded_ / LANES));
     }
 
@@ -232,36 +284,129 @@ class Search {
         }
     }
 
-    // Coarse bounds and window norms for every window; the best few by the
-    // ratio bound / norm are checked exactly.
+    // Keeps the best few row minima of the ratio bound / norm.
+    class CandidateHeap {
+      public:
+        float worst() const {
+            return filled_ == CANDIDATE_COUNT ? heap_.front().ratio
+                                              : std::numeric_limits<float>::infinity();
+        }
+        void push(Candidate c) {
+            if (filled_ == CANDIDATE_COUNT) {
+                std::pop_heap(heap_.begin(), heap_.end(), by_ratio);
+                heap_.back() = c;
+            } else {
+                heap_[filled_++] = c;
+            }
+            std::push_heap(heap_.begin(), heap_.begin() + static_cast<std::ptrdiff_t>(filled_),
+                           by_ratio);
+        }
+        // Best first.
+        std::span<const Candidate> sorted() {
+            std::sort_heap(heap_.begin(), heap_.begin() + static_cast<std::ptrdiff_t>(filled_),
+                           by_ratio);
+            return {heap_.data(), filled_};
+        }
+
+      private:
+        static bool by_ratio(const Candidate& a, const Candidate& b) { return a.ratio < b.ratio; }
+        std::array<Candidate, CANDIDATE_COUNT> heap_{};
+        std::size_t filled_ = 0;
+    };
+
+    // Offers the best window of one row, by the ratio of the level's bound
+    // (without its rounding slack) to the window norm.
+    void offer_row_minimum(CandidateHeap& heap, const BoundLevel& level, const float* bound,
+                           const float* norm, int y) const {
+        const float slack = level.energy_slack;
+        const float templ_energy = level.templ_energy;
+        float row_best = heap.worst();
+        int row_best_x = -1;
+        for (int x = 0; x < nx_; ++x) {
+            const float n = norm[x];
+            const float raw = bound[x] + slack * (n * n + templ_energy);
+            if (n > 0.0f && raw < row_best * n) {
+                row_best = raw / n;
+                row_best_x = x;
+            }
+        }
+        if (row_best_x >= 0) {
+            heap.push(Candidate{row_best, y * nx_ + row_best_x});
+        }
+    }
+
+    // Candidates through the levels from `first_level` on, then the exact sum.
+    void check_candidates(CandidateHeap& heap, std::size_t first_level) {
+        float bound[LANES];
+        for (const Candidate& c : heap.sorted()) {
+            const int x = c.index % nx_;
+            const int y = c.index / nx_;
+            const float norm = s_.window_norm[static_cast<std::size_t>(y) * padded_ + x];
+            bool pruned = false;
+            for (std::size_t l = first_level; l < s_.levels.size() && !pruned; ++l) {
+                k_.level_bound(s_.ints, s_.levels[l], x, y, bound);
+                pruned = bound[0] > prune_scale_ * norm;
+            }
+            if (!pruned) {
+                evaluate(x, y);
+            }
+        }
+    }
+
+    // Level 0 (cell means on the coarsest grid) and window norms for every
+    // window; the best row minima are checked first.
     void coarse_pass() {
-        std::array<Candidate, CANDIDATE_COUNT> top{};
-        int filled = 0;
-        float worst = std::numeric_limits<float>::infinity();
-        const BoundLevel& coarse = s_.levels.front();
+        CandidateHeap heap;
+        const BoundLevel& level = s_.levels[0];
         for (int y = 0; y < ny_; ++y) {
             float* bound = s_.coarse_bound.data() + static_cast<std::size_t>(y) * padded_;
             float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_;
-            k_.bound_row(s_.ints, coarse, y, nx_, templ_.cols, templ_.rows, bound, norm);
-            for (int x = 0; x < nx_; ++x) {
-                if (norm[x] > 0.0f && bound[x] < worst * norm[x]) {
-                    const Candidate c{bound[x] / norm[x], y * nx_ + x};
-                    int pos = std::min(filled, CANDIDATE_COUNT - 1);
-                    while (pos > 0 && top[static_cast<std::size_t>(pos) - 1].ratio > c.ratio) {
-                        top[static_cast<std::size_t>(pos)] = top[static_cast<std::size_t>(pos) - 1];
-                        --pos;
-                    }
-                    top[static_cast<std::size_t>(pos)] = c;
-                    filled = std::min(filled + 1, CANDIDATE_COUNT);
-                    if (filled == CANDIDATE_COUNT) {
-                        worst = top.back().ratio;
-                    }
+            k_.bound_row(s_.ints, level, y, nx_, templ_.cols, templ_.rows, bound, norm);
+            offer_row_minimum(heap, level, bound, norm, y);
+        }
+        check_candidates(heap, 1);
+    }
+
+    // Level 1 (the coarsest grid with the deviation term) for the windows that
+    // level 0 leaves; stored for the fine pass, +inf for the others. Its row
+    // minima, a much better guess than those of level 0, are checked next.
+    void middle_pass() {
+        CandidateHeap heap;
+        const int groups = padded_ / LANES;
+        const BoundLevel& level = s_.levels[1];
+        for (int y = 0; y < ny_; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * padded_;
+            const float* norm = s_.window_norm.data() + row;
+            float* bound = s_.middle_bound.data() + row;
+            k_.survivor_masks(s_.coarse_bound.data() + row, norm, prune_scale_, groups,
+                              s_.masks.data());
+            for (int g = 0; g < groups; ++g) {
+                if (s_.masks[static_cast<std::size_t>(g)] == 0) {
+                    std::fill_n(bound + g * LANES, LANES, std::numeric_limits<float>::infinity());
+                } else {
+                    k_.level_bound(s_.ints, level, g * LANES, y, bound + g * LANES);
                 }
             }
+            offer_row_minimum(heap, level, bound, norm, y);
         }
-        for (int i = 0; i < filled; ++i) {
-            const int index = top[static_cast<std::size_t>(i)].index;
-            evaluate(index % nx_, index / nx_);
+        check_candidates(heap, 2);
+    }
+
+    // Whether finer level l is worth its cost: it is skipped while it rules out
+    // under a quarter of the windows it sees, and rechecked every few groups.
+    bool level_active(std::size_t l, int group_counter) const {
+        const LevelStats& st = stats_[l];
+        return group_counter % PROBE_PERIOD_GROUPS == 0 || st.seen < MIN_STATS_WINDOWS ||
+               st.pruned * MIN_PRUNE_DIVISOR >= st.seen;
+    }
+
+    void record(std::size_t l, int seen, int pruned) {
+        LevelStats& st = stats_[l];
+        st.seen += seen;
+        st.pruned += pruned;
+        if (st.seen > STATS_DECAY_WINDOWS) {
+            st.seen /= 2;
+            st.pruned /= 2;
         }
     }
 
@@ -271,29 +416,37 @@ class Search {
         const int groups = padded_ / LANES;
         const std::size_t level_count = s_.levels.size();
         float bound[LANES];
+        int group_counter = 0;
         for (int y = 0; y < ny_; ++y) {
-            const float* coarse = s_.coarse_bound.data() + static_cast<std::size_t>(y) * padded_;
-            const float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_;
-            k_.survivor_masks(coarse, norm, prune_scale_, groups, s_.masks.data());
+            const std::size_t row = static_cast<std::size_t>(y) * padded_;
+            const float* middle = s_.middle_bound.data() + row;
+            const float* norm = s_.window_norm.data() + row;
+            k_.survivor_masks(middle, norm, prune_scale_, groups, s_.masks.data());
             for (int g = 0; g < groups; ++g) {
                 unsigned mask = s_.masks[static_cast<std::size_t>(g)];
                 if (mask == 0) {
                     continue;
                 }
+                ++group_counter;
                 const int x0 = g * LANES;
-                for (std::size_t l = 1; l < level_count && mask != 0; ++l) {
+                for (std::size_t l = 2; l < level_count && mask != 0; ++l) {
+                    if (!level_active(l, group_counter)) {
+                        continue;
+                    }
                     k_.level_bound(s_.ints, s_.levels[l], x0, y, bound);
+                    const int before = std::popcount(mask);
                     for (int lane = 0; lane < LANES; ++lane) {
                         if (bound[lane] > prune_scale_ * norm[x0 + lane]) {
                             mask &= ~(1u << lane);
                         }
                     }
+                    record(l, before, before - std::popcount(mask));
                 }
                 while (mask != 0) {
                     const int lane = std::countr_zero(mask);
                     mask &= mask - 1;
-                    if (s_.coarse_bound[static_cast<std::size_t>(y) * padded_ + x0 + lane] <=
-                        prune_scale_ * norm[x0 + lane]) {
+                    // The limit may have dropped since the mask was made.
+                    if (middle[x0 + lane] <= prune_scale_ * norm[x0 + lane]) {
                         evaluate(x0 + lane, y);
                     }
                 }
@@ -313,6 +466,7 @@ class Search {
     double best_value_ = std::numeric_limits<double>::infinity();
     int best_index_ = std::numeric_limits<int>::max();
     float prune_scale_ = std::numeric_limits<float>::infinity();
+    std::array<LevelStats, MAX_LEVELS> stats_{};
 };
 
 }  // namespace
@@ -338,7 +492,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
         // A black template has zero energy: every window's value is 1.
         return ExactMatch{cv::Point(0, 0), 1.0};
     }
-    configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral);
+    configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral, templ_energy);
     return Search(frame, templ, kernels, scratch, templ_energy).run();
 }
 

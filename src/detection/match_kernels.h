@@ -11,12 +11,17 @@
 
 namespace detection::kernels {
 
+// Bound on the float error of cell energy - sum_c sum_c^2 / n, relative to the
+// cell energy (the computation rounds a handful of times; 2^-20 leaves room).
+inline constexpr float DEVIATION_REL_ERROR = 1.0f / 1048576.0f;
+
 // Windows handled together by the bound kernels: consecutive x on one row.
 inline constexpr int LANES = 8;
 
 // Integral images of a 3-channel 8-bit frame. `sum[c]` holds per-channel box
-// sums in modular 32-bit arithmetic (exact for every box whose sum fits in 32
-// bits); `sq` holds the sum of squares over all three channels, exact in double.
+// sums and `sq32` the sum of squares over all channels, both in modular 32-bit
+// arithmetic (exact for every box whose sum fits in 31 bits); `sq` holds the
+// sum of squares over all channels again, exact in double for any box.
 // Row y + 1, column x + 1 is the sum over rows < y + 1 and columns < x + 1; the
 // columns past width + 1 repeat the last column so that lane over-reads are
 // defined.
@@ -25,13 +30,17 @@ struct FrameIntegrals {
     int height = 0;
     std::size_t stride = 0;  // elements per row, at least width + 1 + LANES
     std::vector<std::uint32_t> sum[3];
+    std::vector<std::uint32_t> sq32;
     std::vector<double> sq;
 };
 
 // One level of the lower bound: the template cut into gx × gy cells along the
-// boundaries xb (gx + 1 entries) and yb (gy + 1 entries). For any window,
-// sum over cells and channels of (window cell sum - template cell sum)^2 / area
-// is at most the window's sum of squared differences (Cauchy-Schwarz).
+// boundaries xb (gx + 1 entries) and yb (gy + 1 entries). Within one cell of
+// area n, split each channel into its mean and the deviations from it; then
+//   ssd(cell) = sum_c n (mean_I,c - mean_T,c)^2 + |dev_I - dev_T|^2
+//            >= sum_c (sum_I,c - sum_T,c)^2 / n + (|dev_I| - |dev_T|)^2,
+// with |dev|^2 = cell energy - sum_c sum_c^2 / n (Cauchy-Schwarz twice). The
+// deviation term is used when `use_deviation` (cell energies fit in 31 bits).
 struct BoundLevel {
     int gx = 0;
     int gy = 0;
@@ -39,7 +48,13 @@ struct BoundLevel {
     std::vector<int> yb;
     std::vector<std::int32_t> cell_sum;  // [cy][cx][channel]
     std::vector<float> inv_area;         // [cy][cx]
-    float safety = 1.0f;                 // scales the float sum to a sure lower bound
+    std::vector<float> templ_deviation;  // [cy][cx]: |dev_T| of the cell
+    bool use_deviation = false;
+    float safety = 1.0f;  // scales the float sum down to a sure lower bound
+    // Subtracted as slack * (window energy + template energy): covers the
+    // rounding of the deviation term, which is not relative to the term itself.
+    float energy_slack = 0.0f;
+    float templ_energy = 0.0f;
 };
 
 struct Kernels {

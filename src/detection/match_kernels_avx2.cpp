@@ -27,32 +27,71 @@ METERLOCK_AVX2 inline __m256i load8(const std::uint32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+METERLOCK_AVX2 inline __m256i column_diff(const std::uint32_t* top, const std::uint32_t* bottom,
+                                          int x) {
+    return _mm256_sub_epi32(load8(bottom + x), load8(top + x));
+}
+
 METERLOCK_AVX2 inline __m256 level_bound_vec(const FrameIntegrals& ints, const BoundLevel& level,
                                              int x0, int y) {
-    __m256 acc = _mm256_setzero_ps();
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 rel_error = _mm256_set1_ps(DEVIATION_REL_ERROR);
+    __m256 acc = zero;
+    __m256 energy = zero;
     for (int cy = 0; cy < level.gy; ++cy) {
         const std::size_t r0 =
             static_cast<std::size_t>(y + level.yb[cy]) * ints.stride + static_cast<std::size_t>(x0);
         const std::size_t r1 = static_cast<std::size_t>(y + level.yb[cy + 1]) * ints.stride +
                                static_cast<std::size_t>(x0);
-        const float* inv = level.inv_area.data() + cy * level.gx;
-        for (int c = 0; c < 3; ++c) {
-            const std::uint32_t* top = ints.sum[c].data() + r0;
-            const std::uint32_t* bottom = ints.sum[c].data() + r1;
-            const std::int32_t* ts = level.cell_sum.data() + cy * level.gx * 3 + c;
-            __m256i prev = _mm256_sub_epi32(load8(bottom + level.xb[0]), load8(top + level.xb[0]));
-            for (int cx = 0; cx < level.gx; ++cx) {
-                const int xe = level.xb[cx + 1];
-                const __m256i cur = _mm256_sub_epi32(load8(bottom + xe), load8(top + xe));
-                const __m256i cell = _mm256_sub_epi32(cur, prev);
-                prev = cur;
-                const __m256 d =
-                    _mm256_cvtepi32_ps(_mm256_sub_epi32(cell, _mm256_set1_epi32(ts[cx * 3])));
-                acc = _mm256_fmadd_ps(_mm256_mul_ps(d, _mm256_set1_ps(inv[cx])), d, acc);
+        const std::uint32_t* top[3] = {ints.sum[0].data() + r0, ints.sum[1].data() + r0,
+                                       ints.sum[2].data() + r0};
+        const std::uint32_t* bottom[3] = {ints.sum[0].data() + r1, ints.sum[1].data() + r1,
+                                          ints.sum[2].data() + r1};
+        const std::uint32_t* q_top = ints.sq32.data() + r0;
+        const std::uint32_t* q_bottom = ints.sq32.data() + r1;
+        const int xa = level.xb[0];
+        __m256i prev[3] = {column_diff(top[0], bottom[0], xa), column_diff(top[1], bottom[1], xa),
+                           column_diff(top[2], bottom[2], xa)};
+        __m256i prev_q =
+            level.use_deviation ? column_diff(q_top, q_bottom, xa) : _mm256_setzero_si256();
+        const int first_cell = cy * level.gx;
+        for (int cx = 0; cx < level.gx; ++cx) {
+            const int xe = level.xb[cx + 1];
+            const int cell = first_cell + cx;
+            const __m256 inv = _mm256_set1_ps(level.inv_area[cell]);
+            const std::int32_t* ts = level.cell_sum.data() + cell * 3;
+            __m256 sum_sq_over_n = zero;
+            for (int c = 0; c < 3; ++c) {
+                const __m256i cur = column_diff(top[c], bottom[c], xe);
+                const __m256i s = _mm256_sub_epi32(cur, prev[c]);
+                prev[c] = cur;
+                const __m256 d = _mm256_cvtepi32_ps(_mm256_sub_epi32(s, _mm256_set1_epi32(ts[c])));
+                acc = _mm256_fmadd_ps(_mm256_mul_ps(d, inv), d, acc);
+                const __m256 sf = _mm256_cvtepi32_ps(s);
+                sum_sq_over_n = _mm256_fmadd_ps(_mm256_mul_ps(sf, inv), sf, sum_sq_over_n);
+            }
+            if (level.use_deviation) {
+                const __m256i cur_q = column_diff(q_top, q_bottom, xe);
+                const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(cur_q, prev_q));
+                prev_q = cur_q;
+                energy = _mm256_add_ps(energy, e);
+                const __m256 dev_sq = _mm256_sub_ps(e, sum_sq_over_n);
+                const __m256 slack = _mm256_mul_ps(e, rel_error);
+                const __m256 dev_lo =
+                    _mm256_sqrt_ps(_mm256_max_ps(_mm256_sub_ps(dev_sq, slack), zero));
+                const __m256 dev_hi =
+                    _mm256_sqrt_ps(_mm256_max_ps(_mm256_add_ps(dev_sq, slack), zero));
+                const __m256 a = _mm256_set1_ps(level.templ_deviation[cell]);
+                const __m256 lo = _mm256_max_ps(_mm256_sub_ps(dev_lo, a), zero);
+                const __m256 hi = _mm256_max_ps(_mm256_sub_ps(a, dev_hi), zero);
+                acc = _mm256_fmadd_ps(lo, lo, acc);
+                acc = _mm256_fmadd_ps(hi, hi, acc);
             }
         }
     }
-    return _mm256_mul_ps(acc, _mm256_set1_ps(level.safety));
+    const __m256 slack = _mm256_mul_ps(_mm256_set1_ps(level.energy_slack),
+                                       _mm256_add_ps(energy, _mm256_set1_ps(level.templ_energy)));
+    return _mm256_sub_ps(_mm256_mul_ps(acc, _mm256_set1_ps(level.safety)), slack);
 }
 
 METERLOCK_AVX2 void level_bound_avx2(const FrameIntegrals& ints, const BoundLevel& level, int x0,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "detection/match_kernels.h"
@@ -11,9 +12,10 @@ void build_integrals_scalar(const std::uint8_t* data, std::size_t step, FrameInt
     std::uint32_t* s0 = out.sum[0].data();
     std::uint32_t* s1 = out.sum[1].data();
     std::uint32_t* s2 = out.sum[2].data();
+    std::uint32_t* q = out.sq32.data();
     double* sq = out.sq.data();
     for (std::size_t i = 0; i < stride; ++i) {
-        s0[i] = s1[i] = s2[i] = 0;
+        s0[i] = s1[i] = s2[i] = q[i] = 0;
         sq[i] = 0.0;
     }
     for (int y = 0; y < out.height; ++y) {
@@ -22,7 +24,7 @@ void build_integrals_scalar(const std::uint8_t* data, std::size_t step, FrameInt
         const std::size_t row = above + stride;
         std::uint32_t r0 = 0, r1 = 0, r2 = 0;
         std::uint64_t rq = 0;
-        s0[row] = s1[row] = s2[row] = 0;
+        s0[row] = s1[row] = s2[row] = q[row] = 0;
         sq[row] = 0.0;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t b = p[3 * x], g = p[3 * x + 1], r = p[3 * x + 2];
@@ -34,12 +36,14 @@ void build_integrals_scalar(const std::uint8_t* data, std::size_t step, FrameInt
             s0[row + i] = s0[above + i] + r0;
             s1[row + i] = s1[above + i] + r1;
             s2[row + i] = s2[above + i] + r2;
+            q[row + i] = q[above + i] + static_cast<std::uint32_t>(rq);
             sq[row + i] = sq[above + i] + static_cast<double>(rq);
         }
         for (std::size_t i = static_cast<std::size_t>(width) + 1; i < stride; ++i) {
             s0[row + i] = s0[row + width];
             s1[row + i] = s1[row + width];
             s2[row + i] = s2[row + width];
+            q[row + i] = q[row + width];
             sq[row + i] = sq[row + width];
         }
     }
@@ -48,29 +52,50 @@ void build_integrals_scalar(const std::uint8_t* data, std::size_t step, FrameInt
 void level_bound_scalar(const FrameIntegrals& ints, const BoundLevel& level, int x0, int y,
                         float* out) {
     float acc[LANES] = {};
+    float energy[LANES] = {};
     for (int cy = 0; cy < level.gy; ++cy) {
         const std::size_t r0 =
             static_cast<std::size_t>(y + level.yb[cy]) * ints.stride + static_cast<std::size_t>(x0);
         const std::size_t r1 = static_cast<std::size_t>(y + level.yb[cy + 1]) * ints.stride +
                                static_cast<std::size_t>(x0);
-        for (int c = 0; c < 3; ++c) {
-            const std::uint32_t* base = ints.sum[c].data();
-            for (int cx = 0; cx < level.gx; ++cx) {
-                const int xa = level.xb[cx];
-                const int xe = level.xb[cx + 1];
-                const std::int32_t ts = level.cell_sum[(cy * level.gx + cx) * 3 + c];
-                const float inv = level.inv_area[cy * level.gx + cx];
-                for (int lane = 0; lane < LANES; ++lane) {
-                    const std::uint32_t cell = base[r1 + xe + lane] - base[r0 + xe + lane] -
-                                               base[r1 + xa + lane] + base[r0 + xa + lane];
-                    const float d = static_cast<float>(static_cast<std::int32_t>(cell) - ts);
+        for (int cx = 0; cx < level.gx; ++cx) {
+            const int xa = level.xb[cx];
+            const int xe = level.xb[cx + 1];
+            const int cell = cy * level.gx + cx;
+            const float inv = level.inv_area[cell];
+            for (int lane = 0; lane < LANES; ++lane) {
+                float sum_sq_over_n = 0.0f;
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t* base = ints.sum[c].data();
+                    const std::uint32_t s = base[r1 + xe + lane] - base[r0 + xe + lane] -
+                                            base[r1 + xa + lane] + base[r0 + xa + lane];
+                    const float d = static_cast<float>(static_cast<std::int32_t>(s) -
+                                                       level.cell_sum[cell * 3 + c]);
                     acc[lane] += d * inv * d;
+                    const float sf = static_cast<float>(static_cast<std::int32_t>(s));
+                    sum_sq_over_n += sf * inv * sf;
+                }
+                if (level.use_deviation) {
+                    const std::uint32_t* q = ints.sq32.data();
+                    const std::uint32_t e = q[r1 + xe + lane] - q[r0 + xe + lane] -
+                                            q[r1 + xa + lane] + q[r0 + xa + lane];
+                    const float ef = static_cast<float>(static_cast<std::int32_t>(e));
+                    energy[lane] += ef;
+                    const float dev_sq = ef - sum_sq_over_n;
+                    const float slack = ef * DEVIATION_REL_ERROR;
+                    const float dev_lo = std::sqrt(std::max(dev_sq - slack, 0.0f));
+                    const float dev_hi = std::sqrt(dev_sq + slack);
+                    const float a = level.templ_deviation[cell];
+                    const float lo = std::max(dev_lo - a, 0.0f);
+                    const float hi = std::max(a - dev_hi, 0.0f);
+                    acc[lane] += lo * lo + hi * hi;
                 }
             }
         }
     }
     for (int lane = 0; lane < LANES; ++lane) {
-        out[lane] = acc[lane] * level.safety;
+        out[lane] =
+            acc[lane] * level.safety - level.energy_slack * (energy[lane] + level.templ_energy);
     }
 }
 
