@@ -48,7 +48,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            times_ms[run.benchmark_name()] = seconds * 1e3;
+            times_ms[run.run_name.function_name] = seconds * 1e3;
         }
     }
     std::map<std::string, double> times_ms;

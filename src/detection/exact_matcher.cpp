@@ -1,10 +1,11 @@
 #include "detection/exact_matcher.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <span>
 
@@ -19,6 +20,21 @@ using kernels::LANES;
 // Windows ranked best by the coarse bound, checked exactly before the scan so
 // that the scan starts with a tight limit.
 constexpr std::size_t CANDIDATE_COUNT = 32;
+// The reduced search: blocks of up to MAX_REDUCTION pixels, leaving the
+// template at least this many blocks wide and tall; the best few block
+// positions are looked at closely.
+constexpr int REDUCED_MIN_TEMPL_WIDTH = 8;
+constexpr int REDUCED_MIN_TEMPL_HEIGHT = 4;
+constexpr int MAX_REDUCTION = 8;
+constexpr std::size_t REDUCED_CANDIDATES = 4;
+// Fallback for content where block-sum bounds prune little. Costs measured on
+// x86-64: an exact window sum per template pixel, cv::matchTemplate per frame
+// pixel (3 channels, one thread).
+constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.15;
+constexpr double FOURIER_NS_PER_FRAME_PX = 150.0;
+// Largest error assumed for cv::matchTemplate's single-precision values; its
+// observed errors are around 1e-6.
+constexpr double FOURIER_ERROR_MARGIN = 1e-4;
 // Adaptive skipping of finer bound levels that rule out too little.
 constexpr int PROBE_PERIOD_GROUPS = 64;
 constexpr long MIN_STATS_WINDOWS = 256;
@@ -62,6 +78,11 @@ struct Scratch {
     std::vector<std::uint8_t> masks;
     std::vector<BoundLevel> levels;
     std::vector<std::int64_t> templ_integral;  // (h + 1) x (w + 1) x (3 sums, energy)
+    std::vector<std::uint8_t> reduced_frame;   // block means, 3 channels
+    std::vector<std::uint8_t> reduced_templ;
+    std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
+    std::uint64_t reduced_templ_energy = 0;
+    cv::Mat fourier_estimate;  // float values of the fallback search
 };
 
 Scratch& thread_scratch() {
@@ -201,6 +222,13 @@ void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
     }
 }
 
+}  // namespace
+
+void build_frame_integrals(const cv::Mat& frame, const kernels::Kernels& k,
+                           kernels::FrameIntegrals& ints);
+
+namespace {
+
 class Search {
   public:
     Search(const cv::Mat& frame, const cv::Mat& templ, const Kernels& k, Scratch& s,
@@ -219,24 +247,20 @@ class Search {
         prepare_frame();
         evaluate(0, 0);
         coarse_pass();
+        reduced_search();
         middle_pass();
-        fine_pass();
+        if (bounds_too_weak()) {
+            verify_fourier_estimate();
+        } else {
+            fine_pass();
+        }
         return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
     }
 
   private:
     void prepare_frame() {
         FrameIntegrals& ints = s_.ints;
-        ints.width = frame_.cols;
-        ints.height = frame_.rows;
-        ints.stride = static_cast<std::size_t>(frame_.cols) + 1 + LANES;
-        const std::size_t n = ints.stride * static_cast<std::size_t>(frame_.rows + 1);
-        for (auto& plane : ints.sum) {
-            ensure_size(plane, n);
-        }
-        ensure_size(ints.sq32, n);
-        ensure_size(ints.sq, n);
-        k_.build_integrals(frame_.data, frame_.step, ints);
+        build_frame_integrals(frame_, k_, ints);
         const std::size_t cells = static_cast<std::size_t>(padded_) * static_cast<std::size_t>(ny_);
         ensure_size(s_.coarse_bound, cells);
         ensure_size(s_.window_norm, cells);
@@ -318,20 +342,11 @@ class Search {
     // (without its rounding slack) to the window norm.
     void offer_row_minimum(CandidateHeap& heap, const BoundLevel& level, const float* bound,
                            const float* norm, int y) const {
-        const float slack = level.energy_slack;
-        const float templ_energy = level.templ_energy;
-        float row_best = heap.worst();
-        int row_best_x = -1;
-        for (int x = 0; x < nx_; ++x) {
-            const float n = norm[x];
-            const float raw = bound[x] + slack * (n * n + templ_energy);
-            if (n > 0.0f && raw < row_best * n) {
-                row_best = raw / n;
-                row_best_x = x;
-            }
-        }
-        if (row_best_x >= 0) {
-            heap.push(Candidate{row_best, y * nx_ + row_best_x});
+        float ratio = 0.0f;
+        const int x = k_.row_minimum(bound, norm, level.energy_slack, level.templ_energy, nx_,
+                                     heap.worst(), &ratio);
+        if (x >= 0) {
+            heap.push(Candidate{ratio, y * nx_ + x});
         }
     }
 
@@ -351,6 +366,132 @@ class Search {
                 evaluate(x, y);
             }
         }
+    }
+
+    // One window through the levels from `first_level` on, then the exact sum.
+    void check_window(int x, int y, std::size_t first_level) {
+        float bound[LANES];
+        const float norm = s_.window_norm[static_cast<std::size_t>(y) * padded_ + x];
+        for (std::size_t l = first_level; l < s_.levels.size(); ++l) {
+            k_.level_bound(s_.ints, s_.levels[l], x, y, bound);
+            if (bound[0] > prune_scale_ * norm) {
+                return;
+            }
+        }
+        evaluate(x, y);
+    }
+
+    // Block means of frame and template (blocks of f x f pixels), the
+    // normalised squared difference at every block position, and the
+    // neighbourhoods of the best few block positions checked at full
+    // resolution. Only a guess for the limit: any outcome is exact.
+    void reduced_search() {
+        const int f = std::clamp(
+            std::min(templ_.cols / REDUCED_MIN_TEMPL_WIDTH, templ_.rows / REDUCED_MIN_TEMPL_HEIGHT),
+            1, MAX_REDUCTION);
+        if (f < 2) {
+            return;
+        }
+        const int fw = frame_.cols / f, fh = frame_.rows / f;
+        const int tw = templ_.cols / f, th = templ_.rows / f;
+        reduce_frame(f, fw, fh);
+        reduce_template(f, tw, th);
+        const std::uint64_t t2 = s_.reduced_templ_energy;
+        if (t2 == 0) {
+            return;
+        }
+        const std::size_t row_bytes = static_cast<std::size_t>(fw) * 3;
+        std::array<Candidate, REDUCED_CANDIDATES> top{};
+        for (Candidate& c : top) {
+            c = {std::numeric_limits<float>::infinity(), -1};
+        }
+        const std::uint64_t* e = s_.reduced_energy.data();
+        const std::size_t estride = static_cast<std::size_t>(fw) + 1;
+        for (int v = 0; v + th <= fh; ++v) {
+            for (int u = 0; u + tw <= fw; ++u) {
+                const std::uint64_t i2 = e[(v + th) * estride + u + tw] - e[v * estride + u + tw] -
+                                         e[(v + th) * estride + u] + e[v * estride + u];
+                const std::uint64_t ssd =
+                    k_.ssd(s_.reduced_frame.data() + v * row_bytes + 3 * u, row_bytes,
+                           s_.reduced_templ.data(), static_cast<std::size_t>(tw) * 3, tw * 3, th,
+                           std::numeric_limits<std::uint64_t>::max());
+                const float value = static_cast<float>(normalised_sqdiff(ssd, t2, i2));
+                if (value < top.back().ratio) {
+                    std::size_t pos = top.size() - 1;
+                    while (pos > 0 && top[pos - 1].ratio > value) {
+                        top[pos] = top[pos - 1];
+                        --pos;
+                    }
+                    top[pos] = {value, v * fw + u};
+                }
+            }
+        }
+        for (const Candidate& c : top) {
+            if (c.index < 0) {
+                continue;
+            }
+            const int cx = (c.index % fw) * f, cy = (c.index / fw) * f;
+            for (int y = std::max(0, cy - f); y <= std::min(ny_ - 1, cy + f); ++y) {
+                for (int x = std::max(0, cx - f); x <= std::min(nx_ - 1, cx + f); ++x) {
+                    check_window(x, y, 1);
+                }
+            }
+        }
+    }
+
+    void reduce_frame(int f, int fw, int fh) {
+        ensure_size(s_.reduced_frame, static_cast<std::size_t>(fw) * fh * 3);
+        ensure_size(s_.reduced_energy, static_cast<std::size_t>(fw + 1) * (fh + 1));
+        const FrameIntegrals& ints = s_.ints;
+        const std::size_t estride = static_cast<std::size_t>(fw) + 1;
+        std::fill_n(s_.reduced_energy.begin(), estride, 0);
+        const std::uint32_t area = static_cast<std::uint32_t>(f * f);
+        for (int v = 0; v < fh; ++v) {
+            const std::size_t r0 = static_cast<std::size_t>(v * f) * ints.stride;
+            const std::size_t r1 = r0 + static_cast<std::size_t>(f) * ints.stride;
+            std::uint64_t run = 0;
+            s_.reduced_energy[(v + 1) * estride] = 0;
+            for (int u = 0; u < fw; ++u) {
+                const std::size_t x0 = static_cast<std::size_t>(u * f),
+                                  x1 = x0 + static_cast<std::size_t>(f);
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t* p = ints.sum[c].data();
+                    const std::uint32_t sum = p[r1 + x1] - p[r0 + x1] - p[r1 + x0] + p[r0 + x0];
+                    const std::uint32_t mean = (sum + area / 2) / area;
+                    s_.reduced_frame[(static_cast<std::size_t>(v) * fw + u) * 3 + c] =
+                        static_cast<std::uint8_t>(mean);
+                    run += mean * mean;
+                }
+                s_.reduced_energy[(v + 1) * estride + u + 1] =
+                    s_.reduced_energy[v * estride + u + 1] + run;
+            }
+        }
+    }
+
+    void reduce_template(int f, int tw, int th) {
+        ensure_size(s_.reduced_templ, static_cast<std::size_t>(tw) * th * 3);
+        const std::vector<std::int64_t>& ti = s_.templ_integral;
+        const std::size_t row_len = static_cast<std::size_t>(templ_.cols + 1) * TEMPL_ENTRY;
+        auto at = [&](int y, int x, int c) {
+            return ti[static_cast<std::size_t>(y) * row_len +
+                      static_cast<std::size_t>(x) * TEMPL_ENTRY + static_cast<std::size_t>(c)];
+        };
+        const std::int64_t area = static_cast<std::int64_t>(f) * f;
+        std::uint64_t energy = 0;
+        for (int v = 0; v < th; ++v) {
+            for (int u = 0; u < tw; ++u) {
+                const int x0 = u * f, x1 = x0 + f, y0 = v * f, y1 = y0 + f;
+                for (int c = 0; c < 3; ++c) {
+                    const std::int64_t sum =
+                        at(y1, x1, c) - at(y0, x1, c) - at(y1, x0, c) + at(y0, x0, c);
+                    const std::int64_t mean = (sum + area / 2) / area;
+                    s_.reduced_templ[(static_cast<std::size_t>(v) * tw + u) * 3 + c] =
+                        static_cast<std::uint8_t>(mean);
+                    energy += static_cast<std::uint64_t>(mean * mean);
+                }
+            }
+        }
+        s_.reduced_templ_energy = energy;
     }
 
     // Level 0 (cell means on the coarsest grid) and window norms for every
@@ -380,16 +521,55 @@ class Search {
             float* bound = s_.middle_bound.data() + row;
             k_.survivor_masks(s_.coarse_bound.data() + row, norm, prune_scale_, groups,
                               s_.masks.data());
+            bool any = false;
             for (int g = 0; g < groups; ++g) {
                 if (s_.masks[static_cast<std::size_t>(g)] == 0) {
                     std::fill_n(bound + g * LANES, LANES, std::numeric_limits<float>::infinity());
                 } else {
                     k_.level_bound(s_.ints, level, g * LANES, y, bound + g * LANES);
+                    any = true;
+                    for (int lane = 0; lane < LANES; ++lane) {
+                        middle_survivors_ +=
+                            bound[g * LANES + lane] <= prune_scale_ * norm[g * LANES + lane];
+                    }
                 }
             }
-            offer_row_minimum(heap, level, bound, norm, y);
+            if (any) {
+                offer_row_minimum(heap, level, bound, norm, y);
+            }
         }
         check_candidates(heap, 2);
+    }
+
+    // Whether the windows left after level 1 would cost more through the finer
+    // bounds and exact sums than a Fourier-domain estimate of the whole search
+    // (content like fine noise, where block sums say little).
+    bool bounds_too_weak() const {
+        const double remaining_ns = static_cast<double>(middle_survivors_) *
+                                    static_cast<double>(templ_.cols) * templ_.rows *
+                                    EXACT_NS_PER_TEMPLATE_PX;
+        const double fourier_ns =
+            static_cast<double>(frame_.cols) * frame_.rows * FOURIER_NS_PER_FRAME_PX;
+        return remaining_ns > fourier_ns;
+    }
+
+    // OpenCV's single-precision Fourier-domain search, then the exact value of
+    // every window whose estimate lies within FOURIER_ERROR_MARGIN of the
+    // estimated minimum, in row order.
+    void verify_fourier_estimate() {
+        cv::Mat& estimate = s_.fourier_estimate;
+        cv::matchTemplate(frame_, templ_, estimate, cv::TM_SQDIFF_NORMED);
+        double estimated_min = 0.0;
+        cv::minMaxLoc(estimate, &estimated_min, nullptr, nullptr, nullptr);
+        const float limit = static_cast<float>(estimated_min + 2.0 * FOURIER_ERROR_MARGIN);
+        for (int y = 0; y < ny_; ++y) {
+            const float* row = estimate.ptr<float>(y);
+            for (int x = 0; x < nx_; ++x) {
+                if (row[x] <= limit) {
+                    evaluate(x, y);
+                }
+            }
+        }
     }
 
     // Whether finer level l is worth its cost: it is skipped while it rules out
@@ -467,6 +647,7 @@ class Search {
     int best_index_ = std::numeric_limits<int>::max();
     float prune_scale_ = std::numeric_limits<float>::infinity();
     std::array<LevelStats, MAX_LEVELS> stats_{};
+    long middle_survivors_ = 0;
 };
 
 }  // namespace
@@ -480,6 +661,27 @@ double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
         return 1.0;
     }
     return num / denom;
+}
+
+void build_frame_integrals(const cv::Mat& frame, const kernels::Kernels& k,
+                           kernels::FrameIntegrals& ints) {
+    ints.width = frame.cols;
+    ints.height = frame.rows;
+    ints.stride = static_cast<std::size_t>(frame.cols) + 1 + LANES;
+    const std::size_t n = ints.stride * static_cast<std::size_t>(frame.rows + 1);
+    for (auto& plane : ints.sum) {
+        ensure_size(plane, n);
+    }
+    ensure_size(ints.sq32, n);
+    ensure_size(ints.sq, n);
+    k.build_integrals(frame.data, frame.step, ints);
+}
+
+std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::BoundLevel>& levels) {
+    std::vector<std::int64_t> integral;
+    const std::uint64_t templ_energy = build_template_integral(templ, integral);
+    configure_levels(levels, templ.cols, templ.rows, integral, templ_energy);
+    return templ_energy;
 }
 
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,

@@ -16,6 +16,7 @@
 // integer ssd, with early exit once it exceeds the same limit.
 
 #include <cstdint>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -36,5 +37,11 @@ double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
 // frame seen and are reused afterwards.
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
                                       const kernels::Kernels& kernels);
+
+// Building blocks, exposed for tests: the integral images of a frame (buffers
+// grow as needed) and the bound levels of a template; returns its energy.
+void build_frame_integrals(const cv::Mat& frame, const kernels::Kernels& k,
+                           kernels::FrameIntegrals& ints);
+std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::BoundLevel>& levels);
 
 }  // namespace detection

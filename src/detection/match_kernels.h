@@ -71,6 +71,11 @@ struct Kernels {
     // Bit i of masks[g] is set when bound[8g + i] <= scale * norm[8g + i].
     void (*survivor_masks)(const float* bound, const float* norm, float scale, int groups,
                            std::uint8_t* masks);
+    // The x < count with norm[x] > 0 that minimises the ratio
+    // (bound[x] + slack * (norm[x]^2 + templ_energy)) / norm[x], if that ratio is
+    // below `below`; -1 otherwise. The ratio goes to *ratio_out.
+    int (*row_minimum)(const float* bound, const float* norm, float slack, float templ_energy,
+                       int count, float below, float* ratio_out);
     // Sum of squared differences of `rows` rows of `row_bytes` bytes. Stops early
     // and returns a partial sum greater than `limit` once the sum exceeds it.
     std::uint64_t (*ssd)(const std::uint8_t* frame, std::size_t frame_step,

@@ -130,6 +130,24 @@ void survivor_masks_scalar(const float* bound, const float* norm, float scale, i
     }
 }
 
+int row_minimum_scalar(const float* bound, const float* norm, float slack, float templ_energy,
+                       int count, float below, float* ratio_out) {
+    float best = below;
+    int best_x = -1;
+    for (int x = 0; x < count; ++x) {
+        const float n = norm[x];
+        if (n > 0.0f) {
+            const float ratio = (bound[x] + slack * (n * n + templ_energy)) / n;
+            if (ratio < best) {
+                best = ratio;
+                best_x = x;
+            }
+        }
+    }
+    *ratio_out = best;
+    return best_x;
+}
+
 std::uint64_t ssd_scalar(const std::uint8_t* frame, std::size_t frame_step,
                          const std::uint8_t* templ, std::size_t templ_step, int row_bytes, int rows,
                          std::uint64_t limit) {
@@ -150,8 +168,8 @@ std::uint64_t ssd_scalar(const std::uint8_t* frame, std::size_t frame_step,
     return total;
 }
 
-const Kernels SCALAR_KERNELS{build_integrals_scalar, bound_row_scalar, level_bound_scalar,
-                             survivor_masks_scalar, ssd_scalar};
+const Kernels SCALAR_KERNELS{build_integrals_scalar, bound_row_scalar,   level_bound_scalar,
+                             survivor_masks_scalar,  row_minimum_scalar, ssd_scalar};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // cv::matchTemplate on realistic sizes (location must agree unless OpenCV's own
 // values at both locations are within its float accuracy).
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -151,6 +152,81 @@ std::vector<Case> small_cases() {
         }
     }
     return cases;
+}
+
+double window_ssd(const cv::Mat& frame, const cv::Mat& templ, int wx, int wy) {
+    double ssd = 0.0;
+    for (int y = 0; y < templ.rows; ++y) {
+        const std::uint8_t* f = frame.ptr<std::uint8_t>(wy + y) + 3 * wx;
+        const std::uint8_t* t = templ.ptr<std::uint8_t>(y);
+        for (int i = 0; i < 3 * templ.cols; ++i) {
+            const double d = double(f[i]) - double(t[i]);
+            ssd += d * d;
+        }
+    }
+    return ssd;
+}
+
+// The pruning rests on one invariant: every level's bound, after its safety
+// factor and slack, is at most the window's exact sum of squared differences.
+// Checked for every window and level on inputs that stress the deviation term
+// (saturated binary pixels, flat areas next to texture) and on copies (ssd 0).
+TEST(ExactMatcher, EveryLevelBoundStaysBelowTheExactSum) {
+    cv::Mat binary = noise({70, 40}, 300, 0, 2) * 255;
+    cv::Mat mixed = flat({70, 40}, cv::Scalar(200, 30, 90));
+    noise({35, 40}, 301).copyTo(mixed(cv::Rect(35, 0, 35, 40)));
+    cv::Mat copies = smooth_noise({70, 40}, 302);
+    const cv::Mat copy_templ = copies(cv::Rect(20, 9, 24, 12)).clone();
+    const Case cases[] = {
+        {"binary", binary, noise({24, 12}, 303, 0, 2) * 255},
+        {"flat beside noise", mixed, noise({17, 9}, 304)},
+        {"smooth with a copy", copies, copy_templ},
+        {"noise, thin template", noise({70, 40}, 305), noise({33, 3}, 306)},
+        {"noise, tall template", noise({70, 40}, 307), noise({4, 30}, 308)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<kernels::BoundLevel> levels;
+        build_bound_levels(c.templ, levels);
+        ASSERT_GE(levels.size(), 2u);
+        const int nx = c.frame.cols - c.templ.cols + 1, ny = c.frame.rows - c.templ.rows + 1;
+        for (const kernels::Kernels* k : all_kernels()) {
+            kernels::FrameIntegrals ints;
+            build_frame_integrals(c.frame, *k, ints);
+            for (std::size_t l = 0; l < levels.size(); ++l) {
+                for (int y = 0; y < ny; ++y) {
+                    for (int x0 = 0; x0 < nx; x0 += kernels::LANES) {
+                        float bound[kernels::LANES];
+                        k->level_bound(ints, levels[l], x0, y, bound);
+                        for (int lane = 0; lane < kernels::LANES && x0 + lane < nx; ++lane) {
+                            ASSERT_LE(bound[lane], window_ssd(c.frame, c.templ, x0 + lane, y))
+                                << "level " << l << " at " << x0 + lane << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactMatcher, VectorAndScalarIntegralsAreIdentical) {
+    const kernels::Kernels* avx2 = kernels::avx2_kernels();
+    if (avx2 == nullptr) {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    const cv::Mat big = noise({203, 37}, 310);
+    for (const cv::Mat& frame : {big, cv::Mat(big(cv::Rect(5, 3, 101, 30))), noise({7, 3}, 311),
+                                 flat({64, 5}, cv::Scalar(255, 255, 255))}) {
+        kernels::FrameIntegrals a, b;
+        build_frame_integrals(frame, kernels::scalar_kernels(), a);
+        build_frame_integrals(frame, *avx2, b);
+        const std::size_t n = a.stride * static_cast<std::size_t>(frame.rows + 1);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_TRUE(std::equal(a.sum[c].begin(), a.sum[c].begin() + n, b.sum[c].begin()));
+        }
+        EXPECT_TRUE(std::equal(a.sq32.begin(), a.sq32.begin() + n, b.sq32.begin()));
+        EXPECT_TRUE(std::equal(a.sq.begin(), a.sq.begin() + n, b.sq.begin()));
+    }
 }
 
 TEST(ExactMatcher, AgreesWithBruteForceOnRandomAndPlantedImages) {
