@@ -12,6 +12,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "detection/exact_matcher.h"
 #include "detection/template_matcher.h"
 #include "meter_scenes.h"
 
@@ -40,7 +41,8 @@ std::string size_text(cv::Size s) {
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
-// Keeps the mean real time of every run by name.
+// Keeps the mean CPU time of every run by name: single-threaded work, so CPU
+// time equals real time on a quiet machine and is less disturbed on a busy one.
 class CollectingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -103,8 +105,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-14s %-8s %-7s %10s %10s %8s  %s\n", "scene", "frame", "templ", "ours_ms",
-                "opencv_ms", "ratio", "outcome (ours | OpenCV)");
+    std::printf("\nCPU time per frame, one thread\n%-14s %-8s %-7s %10s %10s %8s %-8s %s\n",
+                "scene", "frame", "templ", "ours_ms", "opencv_ms", "ratio", "path",
+                "outcome (ours | OpenCV)");
     for (const auto& c : cases) {
         const auto ours = reporter.times_ms.find("ours/" + c->label);
         const auto ref = reporter.times_ms.find("opencv/" + c->label);
@@ -119,11 +122,15 @@ int main(int argc, char** argv) {
         const bool agree = got.location == ref_loc ||
                            std::abs(result.at<float>(got.location) - result.at<float>(ref_loc)) <=
                                OPENCV_TOLERANCE;
-        std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f  (%d,%d) %.6f | (%d,%d) %.6f%s\n",
+        detection::SearchStats stats;
+        detection::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
+                                              detection::kernels::best_kernels(), &stats);
+        std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f %-8s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
                     bench::scene_name(c->scene).c_str(), size_text(c->frame_size).c_str(),
                     size_text(c->templ_size).c_str(), ours->second, ref->second,
-                    ref->second / ours->second, got.location.x, got.location.y, got.score,
-                    ref_loc.x, ref_loc.y, 1.0 - ref_min, agree ? "" : "  DISAGREE");
+                    ref->second / ours->second, stats.fourier_fallback ? "fourier" : "bounds",
+                    got.location.x, got.location.y, got.score, ref_loc.x, ref_loc.y, 1.0 - ref_min,
+                    agree ? "" : "  DISAGREE");
     }
     return 0;
 }

@@ -27,11 +27,15 @@ constexpr int REDUCED_MIN_TEMPL_WIDTH = 8;
 constexpr int REDUCED_MIN_TEMPL_HEIGHT = 4;
 constexpr int MAX_REDUCTION = 8;
 constexpr std::size_t REDUCED_CANDIDATES = 4;
-// Fallback for content where block-sum bounds prune little. Costs measured on
-// x86-64: an exact window sum per template pixel, cv::matchTemplate per frame
-// pixel (3 channels, one thread).
+// Fallback for content where block-sum bounds prune little. Rough costs on
+// x86-64 with AVX2: an exact window sum per template pixel, cv::matchTemplate
+// per frame pixel (3 channels, one thread).
 constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.15;
-constexpr double FOURIER_NS_PER_FRAME_PX = 150.0;
+constexpr double FOURIER_NS_PER_FRAME_PX = 100.0;
+// One cell of a finer bound for 8 windows.
+constexpr double LEVEL_NS_PER_CELL = 4.0;
+// The fine pass may spend this share of the Fourier search's cost.
+constexpr double FINE_PASS_BUDGET_SHARE = 0.5;
 // Largest error assumed for cv::matchTemplate's single-precision values; its
 // observed errors are around 1e-6.
 constexpr double FOURIER_ERROR_MARGIN = 1e-4;
@@ -249,13 +253,14 @@ class Search {
         coarse_pass();
         reduced_search();
         middle_pass();
-        if (bounds_too_weak()) {
+        if (bounds_too_weak() || !fine_pass()) {
+            fourier_fallback_ = true;
             verify_fourier_estimate();
-        } else {
-            fine_pass();
         }
         return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
     }
+
+    bool used_fourier_fallback() const { return fourier_fallback_; }
 
   private:
     void prepare_frame() {
@@ -592,11 +597,18 @@ class Search {
 
     // Every window in row order: coarse bound, then finer bounds, then the exact
     // sum, each stage only for windows that the one before could not rule out.
-    void fine_pass() {
+    // Gives up (false) once its estimated cost passes a share of the Fourier
+    // search's, so that no content costs much more than cv::matchTemplate.
+    bool fine_pass() {
         const int groups = padded_ / LANES;
         const std::size_t level_count = s_.levels.size();
         float bound[LANES];
         int group_counter = 0;
+        const double budget_ns = static_cast<double>(frame_.cols) * frame_.rows *
+                                 FOURIER_NS_PER_FRAME_PX * FINE_PASS_BUDGET_SHARE;
+        const double exact_ns =
+            static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
+        double spent_ns = 0.0;
         for (int y = 0; y < ny_; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * padded_;
             const float* middle = s_.middle_bound.data() + row;
@@ -614,6 +626,8 @@ class Search {
                         continue;
                     }
                     k_.level_bound(s_.ints, s_.levels[l], x0, y, bound);
+                    spent_ns +=
+                        static_cast<double>(s_.levels[l].gx) * s_.levels[l].gy * LEVEL_NS_PER_CELL;
                     const int before = std::popcount(mask);
                     for (int lane = 0; lane < LANES; ++lane) {
                         if (bound[lane] > prune_scale_ * norm[x0 + lane]) {
@@ -628,10 +642,15 @@ class Search {
                     // The limit may have dropped since the mask was made.
                     if (middle[x0 + lane] <= prune_scale_ * norm[x0 + lane]) {
                         evaluate(x0 + lane, y);
+                        spent_ns += exact_ns;
                     }
+                }
+                if (spent_ns > budget_ns) {
+                    return false;
                 }
             }
         }
+        return true;
     }
 
     const cv::Mat& frame_;
@@ -648,6 +667,7 @@ class Search {
     float prune_scale_ = std::numeric_limits<float>::infinity();
     std::array<LevelStats, MAX_LEVELS> stats_{};
     long middle_survivors_ = 0;
+    bool fourier_fallback_ = false;
 };
 
 }  // namespace
@@ -685,7 +705,7 @@ std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::Boun
 }
 
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
-                                      const kernels::Kernels& kernels) {
+                                      const kernels::Kernels& kernels, SearchStats* stats) {
     CV_Assert(frame.type() == CV_8UC3 && templ.type() == CV_8UC3);
     CV_Assert(!templ.empty() && templ.cols <= frame.cols && templ.rows <= frame.rows);
     Scratch& scratch = thread_scratch();
@@ -695,7 +715,12 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
         return ExactMatch{cv::Point(0, 0), 1.0};
     }
     configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral, templ_energy);
-    return Search(frame, templ, kernels, scratch, templ_energy).run();
+    Search search(frame, templ, kernels, scratch, templ_energy);
+    const ExactMatch match = search.run();
+    if (stats != nullptr) {
+        stats->fourier_fallback = search.used_fourier_fallback();
+    }
+    return match;
 }
 
 }  // namespace detection

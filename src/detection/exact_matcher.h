@@ -13,7 +13,21 @@
 // found: block-sum lower bounds on the ssd at growing resolution (successive
 // elimination), compared against best * sqrt(templ_energy * window_energy) with
 // margins that cover the float rounding of the bounds. Survivors get their exact
-// integer ssd, with early exit once it exceeds the same limit.
+// integer ssd, with early exit once it exceeds the same limit. Ties keep the
+// first window in row order whatever order windows are looked at in.
+//
+// Stages: integral images of the frame; cell-mean bounds on a coarse grid and
+// window norms for every window; exact values for the best guesses (row minima
+// of that bound, and the neighbourhoods of the best positions of a search on
+// block means), which set a tight limit early; the coarse grid with the
+// deviation term; finer grids (each skipped while it rules out little); exact
+// sums.
+//
+// Where the bounds rule out too little to beat a Fourier-domain search (fine
+// noise, whose block sums carry almost none of the difference), the search
+// takes cv::matchTemplate's single-precision values instead and computes the
+// exact value of every window within 2e-4 of their minimum. That stage is exact
+// as long as OpenCV's rounding error stays below 1e-4 (observed: about 1e-6).
 
 #include <cstdint>
 #include <vector>
@@ -32,11 +46,17 @@ struct ExactMatch {
 double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
                          std::uint64_t window_energy);
 
+// How a search went, for tests and benchmarks.
+struct SearchStats {
+    bool fourier_fallback = false;  // the bounds were too weak; see below
+};
+
 // Requires two non-empty CV_8UC3 images with the template no wider and no taller
 // than the frame. Uses per-thread scratch buffers that grow with the largest
-// frame seen and are reused afterwards.
+// frame seen and are reused afterwards; starts no threads.
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
-                                      const kernels::Kernels& kernels);
+                                      const kernels::Kernels& kernels,
+                                      SearchStats* stats = nullptr);
 
 // Building blocks, exposed for tests: the integral images of a frame (buffers
 // grow as needed) and the bound levels of a template; returns its energy.

@@ -326,6 +326,22 @@ TEST(ExactMatcher, FrameOfTemplateSizeAndNonContiguousInputs) {
     }
 }
 
+// Plain noise with a large template: block sums say nothing, and the search
+// verifies OpenCV's Fourier-domain estimate exactly instead.
+TEST(ExactMatcher, NoiseTakesTheVerifiedFourierPathAndStaysExact) {
+    const cv::Mat templ = noise({80, 60}, 320);
+    for (std::uint64_t seed : {321, 322, 323}) {
+        const cv::Mat frame = noise({160, 120}, seed);
+        const Reference ref = brute_force(frame, templ);
+        SearchStats stats;
+        const ExactMatch got =
+            exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
+        EXPECT_TRUE(stats.fourier_fallback) << seed;
+        EXPECT_EQ(got.location, ref.location) << seed;
+        EXPECT_EQ(got.value, ref.value) << seed;
+    }
+}
+
 TEST(ExactMatcher, SizeMismatchFailsAndLargerTemplateSwaps) {
     const cv::Mat frame = smooth_noise({20, 10}, 97);
     for (cv::Size ts : {cv::Size(21, 5), cv::Size(5, 11), cv::Size(21, 9)}) {
