@@ -34,8 +34,8 @@ constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.15;
 constexpr double FOURIER_NS_PER_FRAME_PX = 100.0;
 // One cell of a finer bound for 8 windows.
 constexpr double LEVEL_NS_PER_CELL = 4.0;
-// The fine pass may spend this share of the Fourier search's cost.
-constexpr double FINE_PASS_BUDGET_SHARE = 0.5;
+// The middle and fine passes may spend this share of the Fourier search's cost.
+constexpr double BOUNDS_BUDGET_SHARE = 0.4;
 // Largest error assumed for cv::matchTemplate's single-precision values; its
 // observed errors are around 1e-6.
 constexpr double FOURIER_ERROR_MARGIN = 1e-4;
@@ -245,15 +245,16 @@ class Search {
           templ_norm_(std::sqrt(static_cast<double>(templ_energy))),
           nx_(frame.cols - templ.cols + 1),
           ny_(frame.rows - templ.rows + 1),
-          padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES) {}
+          padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES),
+          budget_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX *
+                     BOUNDS_BUDGET_SHARE) {}
 
     ExactMatch run() {
         prepare_frame();
         evaluate(0, 0);
         coarse_pass();
         reduced_search();
-        middle_pass();
-        if (bounds_too_weak() || !fine_pass()) {
+        if (!middle_pass() || bounds_too_weak() || !fine_pass()) {
             fourier_fallback_ = true;
             verify_fourier_estimate();
         }
@@ -516,8 +517,10 @@ class Search {
     // Level 1 (the coarsest grid with the deviation term) for the windows that
     // level 0 leaves; stored for the fine pass, +inf for the others. Its row
     // minima, a much better guess than those of level 0, are checked next.
-    void middle_pass() {
+    bool middle_pass() {
         CandidateHeap heap;
+        const double group_ns =
+            static_cast<double>(s_.levels[1].gx) * s_.levels[1].gy * LEVEL_NS_PER_CELL;
         const int groups = padded_ / LANES;
         const BoundLevel& level = s_.levels[1];
         for (int y = 0; y < ny_; ++y) {
@@ -532,6 +535,7 @@ class Search {
                     std::fill_n(bound + g * LANES, LANES, std::numeric_limits<float>::infinity());
                 } else {
                     k_.level_bound(s_.ints, level, g * LANES, y, bound + g * LANES);
+                    spent_ns_ += group_ns;
                     any = true;
                     for (int lane = 0; lane < LANES; ++lane) {
                         middle_survivors_ +=
@@ -542,8 +546,12 @@ class Search {
             if (any) {
                 offer_row_minimum(heap, level, bound, norm, y);
             }
+            if (spent_ns_ > budget_ns_) {
+                return false;
+            }
         }
         check_candidates(heap, 2);
+        return true;
     }
 
     // Whether the windows left after level 1 would cost more through the finer
@@ -597,18 +605,16 @@ class Search {
 
     // Every window in row order: coarse bound, then finer bounds, then the exact
     // sum, each stage only for windows that the one before could not rule out.
-    // Gives up (false) once its estimated cost passes a share of the Fourier
-    // search's, so that no content costs much more than cv::matchTemplate.
+    // Gives up (false) once the estimated cost of this pass and the middle one
+    // passes a share of the Fourier search's, so that no content costs much more
+    // than cv::matchTemplate.
     bool fine_pass() {
         const int groups = padded_ / LANES;
         const std::size_t level_count = s_.levels.size();
         float bound[LANES];
         int group_counter = 0;
-        const double budget_ns = static_cast<double>(frame_.cols) * frame_.rows *
-                                 FOURIER_NS_PER_FRAME_PX * FINE_PASS_BUDGET_SHARE;
         const double exact_ns =
             static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
-        double spent_ns = 0.0;
         for (int y = 0; y < ny_; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * padded_;
             const float* middle = s_.middle_bound.data() + row;
@@ -626,7 +632,7 @@ class Search {
                         continue;
                     }
                     k_.level_bound(s_.ints, s_.levels[l], x0, y, bound);
-                    spent_ns +=
+                    spent_ns_ +=
                         static_cast<double>(s_.levels[l].gx) * s_.levels[l].gy * LEVEL_NS_PER_CELL;
                     const int before = std::popcount(mask);
                     for (int lane = 0; lane < LANES; ++lane) {
@@ -642,10 +648,10 @@ class Search {
                     // The limit may have dropped since the mask was made.
                     if (middle[x0 + lane] <= prune_scale_ * norm[x0 + lane]) {
                         evaluate(x0 + lane, y);
-                        spent_ns += exact_ns;
+                        spent_ns_ += exact_ns;
                     }
                 }
-                if (spent_ns > budget_ns) {
+                if (spent_ns_ > budget_ns_) {
                     return false;
                 }
             }
@@ -667,6 +673,10 @@ class Search {
     float prune_scale_ = std::numeric_limits<float>::infinity();
     std::array<LevelStats, MAX_LEVELS> stats_{};
     long middle_survivors_ = 0;
+    // Estimated cost of the middle and fine passes so far, and its ceiling: a
+    // share of the Fourier search's cost.
+    double spent_ns_ = 0.0;
+    const double budget_ns_;
     bool fourier_fallback_ = false;
 };
 
