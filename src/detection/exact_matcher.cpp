@@ -17,8 +17,8 @@ using kernels::FrameIntegrals;
 using kernels::Kernels;
 using kernels::LANES;
 
-// Windows ranked best by the coarse bound, checked exactly before the scan so
-// that the scan starts with a tight limit.
+// Row minima of a bound (ratio to the window norm) kept as guesses and checked
+// exactly before the scan, so that the scan starts with a tight limit.
 constexpr std::size_t CANDIDATE_COUNT = 32;
 // The reduced search: blocks of up to MAX_REDUCTION pixels, leaving the
 // template at least this many blocks wide and tall; the best few block
