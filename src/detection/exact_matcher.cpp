@@ -254,7 +254,7 @@ class Search {
         evaluate(0, 0);
         coarse_pass();
         reduced_search();
-        if (!middle_pass() || bounds_too_weak() || !fine_pass()) {
+        if (!middle_pass() || !fine_pass()) {
             fourier_fallback_ = true;
             verify_fourier_estimate();
         }
@@ -356,30 +356,26 @@ class Search {
         }
     }
 
-    // Candidates through the levels from `first_level` on, then the exact sum.
-    void check_candidates(CandidateHeap& heap, std::size_t first_level) {
-        float bound[LANES];
+    // The candidates, best guess first.
+    void check_candidates(CandidateHeap& heap) {
         for (const Candidate& c : heap.sorted()) {
-            const int x = c.index % nx_;
-            const int y = c.index / nx_;
-            const float norm = s_.window_norm[static_cast<std::size_t>(y) * padded_ + x];
-            bool pruned = false;
-            for (std::size_t l = first_level; l < s_.levels.size() && !pruned; ++l) {
-                k_.level_bound(s_.ints, s_.levels[l], x, y, bound);
-                pruned = bound[0] > prune_scale_ * norm;
-            }
-            if (!pruned) {
-                evaluate(x, y);
-            }
+            check_window(c.index % nx_, c.index / nx_);
         }
     }
 
-    // One window through the levels from `first_level` on, then the exact sum.
-    void check_window(int x, int y, std::size_t first_level) {
+    // One window: the finer bounds that cost less than half its exact sum (a
+    // bound kernel computes a whole lane group), then the exact sum.
+    void check_window(int x, int y) {
         float bound[LANES];
         const float norm = s_.window_norm[static_cast<std::size_t>(y) * padded_ + x];
-        for (std::size_t l = first_level; l < s_.levels.size(); ++l) {
-            k_.level_bound(s_.ints, s_.levels[l], x, y, bound);
+        const double exact_ns =
+            static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
+        for (std::size_t l = 1; l < s_.levels.size(); ++l) {
+            const BoundLevel& level = s_.levels[l];
+            if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL > 0.5 * exact_ns) {
+                break;
+            }
+            k_.level_bound(s_.ints, level, x, y, bound);
             if (bound[0] > prune_scale_ * norm) {
                 return;
             }
@@ -432,15 +428,18 @@ class Search {
                 }
             }
         }
+        // Every window within f pixels of the best block positions.
         for (const Candidate& c : top) {
-            if (c.index < 0) {
-                continue;
+            if (c.index >= 0) {
+                evaluate_area((c.index % fw) * f, (c.index / fw) * f, f);
             }
-            const int cx = (c.index % fw) * f, cy = (c.index / fw) * f;
-            for (int y = std::max(0, cy - f); y <= std::min(ny_ - 1, cy + f); ++y) {
-                for (int x = std::max(0, cx - f); x <= std::min(nx_ - 1, cx + f); ++x) {
-                    check_window(x, y, 1);
-                }
+        }
+    }
+
+    void evaluate_area(int cx, int cy, int radius) {
+        for (int y = std::max(0, cy - radius); y <= std::min(ny_ - 1, cy + radius); ++y) {
+            for (int x = std::max(0, cx - radius); x <= std::min(nx_ - 1, cx + radius); ++x) {
+                check_window(x, y);
             }
         }
     }
@@ -511,7 +510,7 @@ class Search {
             k_.bound_row(s_.ints, level, y, nx_, templ_.cols, templ_.rows, bound, norm);
             offer_row_minimum(heap, level, bound, norm, y);
         }
-        check_candidates(heap, 1);
+        check_candidates(heap);
     }
 
     // Level 1 (the coarsest grid with the deviation term) for the windows that
@@ -537,10 +536,6 @@ class Search {
                     k_.level_bound(s_.ints, level, g * LANES, y, bound + g * LANES);
                     spent_ns_ += group_ns;
                     any = true;
-                    for (int lane = 0; lane < LANES; ++lane) {
-                        middle_survivors_ +=
-                            bound[g * LANES + lane] <= prune_scale_ * norm[g * LANES + lane];
-                    }
                 }
             }
             if (any) {
@@ -550,20 +545,8 @@ class Search {
                 return false;
             }
         }
-        check_candidates(heap, 2);
+        check_candidates(heap);
         return true;
-    }
-
-    // Whether the windows left after level 1 would cost more through the finer
-    // bounds and exact sums than a Fourier-domain estimate of the whole search
-    // (content like fine noise, where block sums say little).
-    bool bounds_too_weak() const {
-        const double remaining_ns = static_cast<double>(middle_survivors_) *
-                                    static_cast<double>(templ_.cols) * templ_.rows *
-                                    EXACT_NS_PER_TEMPLATE_PX;
-        const double fourier_ns =
-            static_cast<double>(frame_.cols) * frame_.rows * FOURIER_NS_PER_FRAME_PX;
-        return remaining_ns > fourier_ns;
     }
 
     // OpenCV's single-precision Fourier-domain search, then the exact value of
@@ -672,7 +655,6 @@ class Search {
     int best_index_ = std::numeric_limits<int>::max();
     float prune_scale_ = std::numeric_limits<float>::infinity();
     std::array<LevelStats, MAX_LEVELS> stats_{};
-    long middle_survivors_ = 0;
     // Estimated cost of the middle and fine passes so far, and its ceiling: a
     // share of the Fourier search's cost.
     double spent_ns_ = 0.0;
