@@ -23,10 +23,21 @@ std::vector<cv::Mat> build_pyramid(const cv::Mat& image, int num_levels = DEFAUL
 // first minimum in row order, score = 1 - minimum. `threshold` does not change
 // the outcome; callers compare the score themselves.
 //
+// The values are computed exactly (integer sums over all three channels, the
+// normalisation ssd / sqrt(template energy * window energy) in double), not in
+// cv::matchTemplate's single precision, so scores differ from OpenCV's in the
+// last float digits and near-ties are decided by the exact values. As in
+// OpenCV, a window or template of zero energy has the value 1 (score 0), and
+// quotients at or above 1 count as 1; a black template therefore scores 0 at
+// (0, 0). See exact_matcher.h for the method. Thread-safe; each thread keeps
+// its own scratch buffers, so frames of an unchanged size allocate nothing.
+//
 // Throws cv::Exception when the template is wider or taller than the frame
-// without being larger in both directions, or when either image is empty. A
-// template larger in both directions is matched the other way round, as
-// cv::matchTemplate does, and the location lies inside the template.
+// without being at least as large in both directions, or when either image is
+// empty. A template at least as large as the frame in both directions (and
+// larger in one) is matched the other way round, as cv::matchTemplate does, and
+// the location lies inside the template. Images other than CV_8UC3 go to
+// cv::matchTemplate unchanged.
 MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& templ,
                                        int num_levels = DEFAULT_PYRAMID_LEVELS,
                                        double threshold = DEFAULT_MATCH_THRESHOLD);

@@ -1,0 +1,136 @@
+// Times pyramid_template_matching against cv::matchTemplate + cv::minMaxLoc on
+// one OpenCV thread, over synthetic game screens and smoothed noise, and prints
+// both times and their ratio per case.
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "detection/exact_matcher.h"
+#include "detection/template_matcher.h"
+#include "meter_scenes.h"
+
+namespace {
+
+constexpr double OPENCV_TOLERANCE = 1e-5;
+constexpr double MIN_TIME_S = 0.3;
+
+struct BenchCase {
+    bench::Scene scene;
+    cv::Size frame_size;
+    cv::Size templ_size;
+    bench::SceneImages images;
+    std::string label;
+};
+
+cv::Point opencv_search(const cv::Mat& frame, const cv::Mat& templ, cv::Mat& result,
+                        double* min_val) {
+    cv::matchTemplate(frame, templ, result, cv::TM_SQDIFF_NORMED);
+    cv::Point loc;
+    cv::minMaxLoc(result, min_val, nullptr, &loc, nullptr);
+    return loc;
+}
+
+std::string size_text(cv::Size s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+// Keeps the mean CPU time of every run by name: single-threaded work, so CPU
+// time equals real time on a quiet machine and is less disturbed on a busy one.
+class CollectingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times_ms[run.run_name.function_name] = seconds * 1e3;
+        }
+    }
+    std::map<std::string, double> times_ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+
+    const cv::Size frame_sizes[] = {{621, 456}, {795, 619}};
+    const cv::Size templ_sizes[] = {{32, 16}, {80, 24}, {160, 40}, {300, 80}};
+    const bench::Scene scenes[] = {bench::Scene::MeterPresent, bench::Scene::MeterAbsent,
+                                   bench::Scene::Noise};
+    std::vector<std::shared_ptr<BenchCase>> cases;
+    std::uint64_t seed = 1000;
+    for (bench::Scene scene : scenes) {
+        for (cv::Size fs : frame_sizes) {
+            for (cv::Size ts : templ_sizes) {
+                auto c = std::make_shared<BenchCase>(BenchCase{
+                    scene, fs, ts, bench::make_scene(scene, fs, ts, seed++),
+                    bench::scene_name(scene) + "/" + size_text(fs) + "/" + size_text(ts)});
+                cases.push_back(c);
+                benchmark::RegisterBenchmark(
+                    ("ours/" + c->label).c_str(),
+                    [c](benchmark::State& state) {
+                        for (auto _ : state) {
+                            benchmark::DoNotOptimize(detection::pyramid_template_matching(
+                                c->images.frame, c->images.templ));
+                        }
+                    })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(MIN_TIME_S);
+                benchmark::RegisterBenchmark(
+                    ("opencv/" + c->label).c_str(),
+                    [c](benchmark::State& state) {
+                        cv::Mat result;
+                        double min_val = 0.0;
+                        for (auto _ : state) {
+                            benchmark::DoNotOptimize(
+                                opencv_search(c->images.frame, c->images.templ, result, &min_val));
+                        }
+                    })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(MIN_TIME_S);
+            }
+        }
+    }
+
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nCPU time per frame, one thread\n%-14s %-8s %-7s %10s %10s %8s %-8s %s\n",
+                "scene", "frame", "templ", "ours_ms", "opencv_ms", "ratio", "path",
+                "outcome (ours | OpenCV)");
+    for (const auto& c : cases) {
+        const auto ours = reporter.times_ms.find("ours/" + c->label);
+        const auto ref = reporter.times_ms.find("opencv/" + c->label);
+        if (ours == reporter.times_ms.end() || ref == reporter.times_ms.end()) {
+            continue;  // filtered out on the command line
+        }
+        const detection::MatchOutcome got =
+            detection::pyramid_template_matching(c->images.frame, c->images.templ);
+        cv::Mat result;
+        double ref_min = 0.0;
+        const cv::Point ref_loc = opencv_search(c->images.frame, c->images.templ, result, &ref_min);
+        const bool agree = got.location == ref_loc ||
+                           std::abs(result.at<float>(got.location) - result.at<float>(ref_loc)) <=
+                               OPENCV_TOLERANCE;
+        detection::SearchStats stats;
+        detection::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
+                                              detection::kernels::best_kernels(), &stats);
+        std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f %-8s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
+                    bench::scene_name(c->scene).c_str(), size_text(c->frame_size).c_str(),
+                    size_text(c->templ_size).c_str(), ours->second, ref->second,
+                    ref->second / ours->second, stats.fourier_fallback ? "fourier" : "bounds",
+                    got.location.x, got.location.y, got.score, ref_loc.x, ref_loc.y, 1.0 - ref_min,
+                    agree ? "" : "  DISAGREE");
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Exact TM_SQDIFF_NORMED search for 3-channel 8-bit images.
+//
+// For a window with integer sum of squared differences `ssd` (over all pixels
+// and channels), template energy `templ_energy` and window energy
+// `window_energy`, the value is ssd / sqrt(templ_energy * window_energy) in
+// double, and 1 when that quotient is not below 1 or the denominator is 0 (the
+// values that cv::matchTemplate clamps to 1). The search returns the first
+// window in row order with the smallest value.
+//
+// Windows are discarded only on a proof that their value exceeds the best one
+// found: block-sum lower bounds on the ssd at growing resolution (successive
+// elimination), compared against best * sqrt(templ_energy * window_energy) with
+// margins that cover the float rounding of the bounds. Survivors get their exact
+// integer ssd, with early exit once it exceeds the same limit. Ties keep the
+// first window in row order whatever order windows are looked at in.
+//
+// Stages: integral images of the frame; cell-mean bounds on a coarse grid and
+// window norms for every window; exact values for the best guesses (row minima
+// of that bound, and the neighbourhoods of the best positions of a search on
+// block means), which set a tight limit early; the coarse grid with the
+// deviation term; finer grids (each skipped while it rules out little); exact
+// sums.
+//
+// Where the bounds rule out too little to beat a Fourier-domain search (fine
+// noise, whose block sums carry almost none of the difference), the search
+// takes cv::matchTemplate's single-precision values instead and computes the
+// exact value of every window within 2e-4 of their minimum. That stage is exact
+// as long as OpenCV's rounding error stays below 1e-4 (observed: about 1e-6).
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "detection/match_kernels.h"
+
+namespace detection {
+
+struct ExactMatch {
+    cv::Point location;
+    double value = 1.0;  // the normalised squared difference, in [0, 1]
+};
+
+double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
+                         std::uint64_t window_energy);
+
+// How a search went, for tests and benchmarks.
+struct SearchStats {
+    bool fourier_fallback = false;  // the bounds were too weak; see below
+};
+
+// Requires two non-empty CV_8UC3 images with the template no wider and no taller
+// than the frame. Uses per-thread scratch buffers that grow with the largest
+// frame seen and are reused afterwards; starts no threads.
+ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
+                                      const kernels::Kernels& kernels,
+                                      SearchStats* stats = nullptr);
+
+// Building blocks, exposed for tests: the integral images of a frame (buffers
+// grow as needed) and the bound levels of a template; returns its energy.
+void build_frame_integrals(const cv::Mat& frame, const kernels::Kernels& k,
+                           kernels::FrameIntegrals& ints);
+std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::BoundLevel>& levels);
+
+}  // namespace detection
