@@ -79,6 +79,9 @@ void RunControl::start_multithread_matching() {
         const int count = static_cast<int>(
             std::clamp<long long>(wanted, MIN_MATCHING_THREADS, MAX_MATCHING_THREADS));
         matching_threads_ = count;
+        // Posted before the threads start, so that a status that one of them
+        // posts at once (a grabber that cannot be opened) is not overwritten.
+        s.view.set_status_text("多线程模式启动，使用 " + std::to_string(count) + " 个匹配线程");
         spawn(current_run_, capture_screen_thread);
         for (int thread_id = 0; thread_id < count; ++thread_id) {
             spawn(current_run_, [thread_id](EngineContext& engine, RunContext& run) {
@@ -86,7 +89,6 @@ void RunControl::start_multithread_matching() {
             });
         }
         spawn(current_run_, display_result_thread);
-        s.view.set_status_text("多线程模式启动，使用 " + std::to_string(count) + " 个匹配线程");
     } catch (const std::exception& failure) {
         fail_start(describe_failure(failure));
     }
