@@ -59,12 +59,12 @@ cv::Mat two_pixels(int channels) {
 // Hand-built 8-bit palette BMP (2x1, two palette colours).
 std::vector<unsigned char> palette_bmp() {
     std::vector<unsigned char> b = {
-        'B', 'M', 66, 0, 0, 0, 0, 0,   0, 0, 62, 0, 0, 0,          // file header, pixels at 62
-        40,  0,   0,  0, 2, 0, 0, 0,   1, 0, 0,  0, 1, 0,   8, 0,  // info header: 2x1, 1 plane, 8
-                                                                   // bpp
-        0,   0,   0,  0, 4, 0, 0, 0,   0, 0, 0,  0, 0, 0,   0, 0, 2,
-        0,   0,   0,  0, 0, 0, 0, 255, 0, 0, 0,  0, 0, 255, 0,  // palette: blue, red (BGRx)
-        0,   1,   0,  0,                                        // one row, padded to 4 bytes
+        'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,   // file header, pixels at 62
+        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,  // info header: 2x1, 1 plane, 8
+                                                          // bpp
+        0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0,
+        255, 0,      // palette: blue, red (BGRx)
+        0, 1, 0, 0,  // one row, padded to 4 bytes
     };
     return b;
 }

@@ -205,8 +205,9 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         if (!c.line.empty()) {
             EXPECT_TRUE(contains_line(h.console, c.line));
         }
+        ASSERT_TRUE(
+            wait_until([&] { return h.manual_clock.pauses_s().size() == pauses_before + 3; }));
         const std::vector<double> pauses = h.manual_clock.pauses_s();
-        ASSERT_EQ(pauses.size(), pauses_before + 3);
         for (std::size_t i = pauses_before; i < pauses.size(); ++i) EXPECT_EQ(pauses[i], 0.1);
         EXPECT_EQ(run->result_queue.size(), 0U);
 

@@ -89,50 +89,59 @@ TEST_F(DisplayTest, HeldSlotsAreReleasedInSlotOrderAfterTheTap) {
 }
 
 TEST_F(DisplayTest, BannerFollowsTheBoxOnFoundResultsButAlwaysHidesOnNotFound) {
-    for (const bool ticked : {true, false}) {
-        SCOPED_TRACE(ticked);
-        h.state.show_match_notification = ticked;
-        run = std::make_shared<RunContext>(ticked ? 1 : 2);
+    struct Case {
+        bool ticked;
+        std::vector<std::string> events;  // status and banner, in order
+    };
+    const Case cases[] = {
+        {true,
+         {"status:找到匹配! 屏幕坐标: (130, 220)", "alert:show",
+          "status:搜索中... 区域: (100, 200, 120x90)", "alert:hide", "alert:hide"}},
+        {false,
+         {"status:找到匹配! 屏幕坐标: (130, 220)", "status:搜索中... 区域: (100, 200, 120x90)",
+          "alert:hide", "alert:hide"}},  // the last hide: the end of the run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        h.state.show_match_notification = c.ticked;
+        const int from = static_cast<int>(h.view.events().size());
+        run = std::make_shared<RunContext>(c.ticked ? 1 : 2);
         start();
-        const int shows_before = h.view.count_events("alert:show");
-        const double t = ticked ? 2000.0 : 3000.0;
+        const double t = h.manual_clock.now_s();
         push_reported(t + 0.2, true);
-        EXPECT_EQ(h.view.status(), "找到匹配! 屏幕坐标: (130, 220)");
-        EXPECT_EQ(h.view.count_events("alert:show"), shows_before + (ticked ? 1 : 0));
-        const int hides_before = h.view.count_events("alert:hide");
         push_reported(t + 0.4, false, 0.5);
-        EXPECT_EQ(h.view.status(), "搜索中... 区域: (100, 200, 120x90)");
-        EXPECT_EQ(h.view.count_events("alert:hide"), hides_before + 1);
-        thread.reset();
+        thread->stop_and_join();  // every event of both results is recorded now
+        std::vector<std::string> seen;
+        const std::vector<std::string> events = h.view.events();
+        for (auto it = events.begin() + from; it != events.end(); ++it) {
+            if (it->rfind("status:", 0) == 0 || it->rfind("alert:", 0) == 0) seen.push_back(*it);
+        }
+        EXPECT_EQ(seen, c.events);
     }
 }
 
 TEST_F(DisplayTest, StatusIsThrottledToTenUpdatesASecond) {
     start();
     push_reported(1000.2, false, 0.5);
-    push(1000.25, false, 0.5);  // within 0.1 s of the last update: not reported
-    push_reported(1000.4, true);
+    push(1000.25, true);  // within 0.1 s of the last update: reacted to, not reported
+    ASSERT_TRUE(wait_until([&] { return !h.keys.calls().empty(); }));
+    push_reported(1000.4, false, 0.5);
+    thread->stop_and_join();
     EXPECT_EQ(h.view.count_events("status:"), 2);
+    EXPECT_EQ(h.view.count_events("status:找到匹配"), 0);
 }
 
 TEST_F(DisplayTest, ScoreTextChangesOnlyWhenTheScoreMovesMoreThanOneHundredth) {
-    struct Step {
-        double score;
-        const char* text_after;
-    };
-    const Step steps[] = {
-        {0.873, "匹配度: 0.87"}, {0.880, "匹配度: 0.87"}, {0.884, "匹配度: 0.88"}};
     start();
-    double t = 1000.0;
-    int texts = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.score);
-        t += 0.2;
-        push_reported(t, false, step.score);
-        EXPECT_EQ(h.view.last("score:"), step.text_after);
-        texts = h.view.count_events("score:");
+    push_reported(1000.2, false, 0.873);
+    push_reported(1000.4, false, 0.880);  // 0.007 from the shown 0.873: kept
+    push_reported(1000.6, false, 0.884);  // 0.011: changed
+    thread->stop_and_join();
+    std::vector<std::string> texts;
+    for (const std::string& event : h.view.events()) {
+        if (event.rfind("score:", 0) == 0) texts.push_back(event);
     }
-    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"score:匹配度: 0.87", "score:匹配度: 0.88"}));
 }
 
 TEST_F(DisplayTest, PreviewOpensEmptyAtTheRegionSizeShowsMatchesAndClosesWhenUnticked) {
@@ -168,8 +177,7 @@ TEST_F(DisplayTest, StopClosesThePreviewAndHidesTheBanner) {
     h.state.show_preview = true;
     start();
     push_reported(1000.2, true);
-    ASSERT_TRUE(h.view.alert_shown());
-    ASSERT_FALSE(h.view.open_windows().empty());
+    ASSERT_TRUE(wait_until([&] { return h.view.alert_shown() && !h.view.open_windows().empty(); }));
     thread->stop_and_join();
     EXPECT_FALSE(h.view.alert_shown());
     EXPECT_TRUE(h.view.open_windows().empty());
@@ -185,7 +193,8 @@ TEST_F(DisplayTest, RegionTextThatIsNoNumberFailsThePreviewPerResult) {
     push(1000.2, false, 0.5);
     ASSERT_TRUE(
         wait_until([&] { return contains_line(h.console, "显示线程错误: 'wide' 不是整数"); }));
-    EXPECT_EQ(h.manual_clock.pauses_s().back(), 0.1);
+    ASSERT_TRUE(wait_until([&] { return !h.manual_clock.pauses_s().empty(); }));
+    EXPECT_EQ(h.manual_clock.pauses_s().front(), 0.1);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(RunControlTest, ThreadCountIsClampedToOneToSixteen) {
         h.state.set_thread_count(c.text);
         make_control();
         control->toggle_matching();
-        EXPECT_EQ(h.view.status(),
-                  "多线程模式启动，使用 " + std::to_string(c.workers) + " 个匹配线程");
+        EXPECT_TRUE(h.view.has_event("status:多线程模式启动，使用 " + std::to_string(c.workers) +
+                                     " 个匹配线程"));
         EXPECT_EQ(control->matching_thread_count(), c.workers);
         EXPECT_EQ(control->live_thread_count(), c.workers + 2);  // + capture + display
         EXPECT_EQ(h.view.button_text(), "停止识别");
@@ -151,7 +151,8 @@ TEST_F(RunControlTest, StopDisablesTheButtonAndCleansUpFiveHundredMillisecondsLa
     EXPECT_FALSE(control->is_running());
     EXPECT_EQ(h.view.button_text(), "停止中...");
     EXPECT_FALSE(h.view.button_enabled());
-    EXPECT_EQ(h.view.status(), "正在停止识别...");
+    // (A result that the display thread was handling may still post its status.)
+    EXPECT_TRUE(h.view.has_event("status:正在停止识别..."));
     ASSERT_EQ(h.scheduler.delays().size(), 1U);
     EXPECT_EQ(h.scheduler.delays().front(), std::chrono::milliseconds(500));
 
