@@ -26,6 +26,7 @@
 #include "detection/frame_conversion.h"
 #include "detection/matching_worker.h"
 #include "detection/run_context.h"
+#include "detection/template_matcher.h"
 #include "platform/screen_grabber.h"
 
 namespace {
@@ -146,6 +147,15 @@ int main(int argc, char** argv) {
         detection::bgr_from_grab(probe->grab(REGION_X, REGION_Y, REGION_WIDTH, REGION_HEIGHT));
     probe.reset();
 
+    // The matcher alone on this frame, for reference: median of a few calls.
+    const cv::Mat templ = first(TEMPLATE_RECT).clone();
+    std::vector<double> match_ms;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = Clock::now();
+        detection::pyramid_template_matching(first, templ);
+        match_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
     detection::DetectionState state;
     state.set_template(std::make_shared<const cv::Mat>(first(TEMPLATE_RECT).clone()));
     state.set_region({std::to_string(REGION_X), std::to_string(REGION_Y),
@@ -190,6 +200,7 @@ int main(int argc, char** argv) {
     std::printf("pipeline_bench: region %dx%d, template %dx%d, %d worker(s), %.1f s\n",
                 REGION_WIDTH, REGION_HEIGHT, TEMPLATE_RECT.width, TEMPLATE_RECT.height, workers,
                 seconds);
+    std::printf("  matcher alone: %.1f ms per frame (median)\n", percentile(match_ms, 0.5));
     std::printf("  grabbed  %7.1f frames/s  (grab %.2f ms each)\n", grabs / seconds,
                 grabs > 0 ? grab_ns / 1e6 / static_cast<double>(grabs) : 0.0);
     std::printf("  matched  %7.1f frames/s  (%ld found)\n", matched / seconds, found);
