@@ -31,7 +31,8 @@ struct DetectionWidgets {
 // thread, is posted (queued) to this object and carried out on the GUI thread
 // in the order of the calls; texts and images are copied before they cross.
 // The input-error dialog blocks a calling run thread until the user dismisses
-// it; called on the GUI thread itself it is simply shown there.
+// it; called on the GUI thread itself it is simply shown there. The view must
+// outlive run control, whose shutdown joins every thread that calls it.
 class QtDetectionView final : public QObject, public DetectionView {
     Q_OBJECT
 
