@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+
+class QLabel;
+class QWidget;
+
+namespace detection {
+
+// The match banner: a small undecorated always-on-top window near the top-right
+// corner of the primary screen that flashes "🏀 扣篮! 🏀" while a match shows.
+// Created once with the control window; GUI thread only (run threads post
+// show and hide through the detection view).
+class AlertWindow final : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int WIDTH_PX = 200;
+    static constexpr int HEIGHT_PX = 100;
+    static constexpr int RIGHT_MARGIN_PX = 220;  // from the screen's right edge to x
+    static constexpr int TOP_PX = 20;
+    static constexpr int FLASH_INTERVAL_MS = 500;
+    static constexpr int FONT_SIZE_PT = 14;
+
+    explicit AlertWindow(QObject* parent = nullptr);
+    AlertWindow(const AlertWindow&) = delete;
+    AlertWindow& operator=(const AlertWindow&) = delete;
+    AlertWindow(AlertWindow&&) = delete;
+    AlertWindow& operator=(AlertWindow&&) = delete;
+    ~AlertWindow() override;
+
+    // Makes the banner visible and starts the flashing; nothing if it shows.
+    void show();
+    // Swaps the colour and, while the banner shows, comes back in 500 ms.
+    void flash();
+    void hide();
+
+    bool is_showing() const noexcept { return is_showing_; }
+    bool flash_state() const noexcept { return flash_state_; }
+    QColor background() const { return background_; }
+    QWidget& window() const { return *window_; }
+    QLabel& label() const { return *label_; }
+    // The next flash is pending.
+    bool flash_pending() const { return flash_timer_.isActive(); }
+
+  private:
+    void paint(const QColor& colour);
+
+    std::unique_ptr<QWidget> window_;  // top-level: no Qt parent owns it
+    QLabel* label_ = nullptr;          // owned by window_
+    // One timer for the alternation: a banner hidden and shown again within
+    // 500 ms restarts it instead of running a second alternation beside the first.
+    QTimer flash_timer_;
+    QColor background_;
+    bool flash_state_ = false;
+    bool is_showing_ = false;
+};
+
+}  // namespace detection

@@ -1,0 +1,59 @@
+#include "detection/capture_worker.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "detection/fps_update.h"
+#include "detection/frame_conversion.h"
+#include "detection/region_reading.h"
+#include "detection/text_format.h"
+#include "detection/validation.h"
+
+namespace detection {
+namespace {
+
+void capture_frames(EngineContext& engine, RunContext& run, const Region& region,
+                    platform::ScreenGrabber& grabber) {
+    EngineServices& s = engine.services;
+    while (!run.stop_event.is_set()) {
+        try {
+            const double frame_start_s = s.clock.now_s();
+            const platform::BgraImage& grab =
+                grabber.grab(region.x, region.y, region.width, region.height);
+            FrameData frame{bgr_from_grab(grab), s.clock.now_s(), region};
+            run.frame_queue.put_dropping_oldest(std::move(frame));
+            update_fps(engine);
+            const double elapsed_s = s.clock.now_s() - frame_start_s;
+            if (elapsed_s < FRAME_PERIOD_S) {
+                s.clock.pause(run.stop_event, FRAME_PERIOD_S - elapsed_s);
+            }
+        } catch (const std::exception& failure) {
+            s.console.print_line("截图错误: " + describe_failure(failure));
+            if (!run.stop_event.is_set()) s.clock.pause(run.stop_event, CAPTURE_FAILURE_PAUSE_S);
+        }
+    }
+}
+
+}  // namespace
+
+void capture_screen_thread(EngineContext& engine, RunContext& run) {
+    EngineServices& s = engine.services;
+    try {
+        if (!validate_inputs(s.state, s.view)) {
+            run.stop_event.set();
+            if (engine.run_state.end_run_from_thread(run.id)) {
+                s.view.set_start_button_text("开启识别");
+            }
+            return;
+        }
+        const Region region = read_region(s.state.region());  // holds for the whole run
+        const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
+        capture_frames(engine, run, region, *grabber);
+    } catch (const std::exception& failure) {
+        s.view.set_status_text(
+            failure_with_details("截图线程错误: ", failure, "capture_screen_thread"));
+    }
+}
+
+}  // namespace detection

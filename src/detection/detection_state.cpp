@@ -1,0 +1,71 @@
+#include "detection/detection_state.h"
+
+#include <utility>
+
+namespace detection {
+
+namespace {
+template <typename T>
+void store(std::mutex& mutex, T& field, T value) {
+    const std::lock_guard lock(mutex);
+    field = std::move(value);
+}
+template <typename T>
+T load(std::mutex& mutex, const T& field) {
+    const std::lock_guard lock(mutex);
+    return field;
+}
+}  // namespace
+
+void DetectionState::set_threshold(std::string text) {
+    store(mutex_, threshold_, std::move(text));
+}
+std::string DetectionState::threshold() const {
+    return load(mutex_, threshold_);
+}
+
+void DetectionState::set_region(settings::RegionTexts region) {
+    store(mutex_, region_, std::move(region));
+}
+settings::RegionTexts DetectionState::region() const {
+    return load(mutex_, region_);
+}
+
+void DetectionState::set_key_interval(std::string text) {
+    store(mutex_, key_interval_, std::move(text));
+}
+std::string DetectionState::key_interval() const {
+    return load(mutex_, key_interval_);
+}
+
+void DetectionState::set_thread_count(std::string text) {
+    store(mutex_, thread_count_, std::move(text));
+}
+std::string DetectionState::thread_count() const {
+    return load(mutex_, thread_count_);
+}
+
+void DetectionState::set_template_path(std::string path) {
+    store(mutex_, template_path_, std::move(path));
+}
+std::string DetectionState::template_path() const {
+    return load(mutex_, template_path_);
+}
+
+void DetectionState::set_template(std::shared_ptr<const cv::Mat> image) {
+    store(mutex_, template_, std::move(image));
+}
+std::shared_ptr<const cv::Mat> DetectionState::current_template() const {
+    return load(mutex_, template_);
+}
+
+void DetectionState::set_key_slots(
+    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> slots) {
+    store(mutex_, key_slots_, std::move(slots));
+}
+std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> DetectionState::read_key_slots()
+    const {
+    return load(mutex_, key_slots_);
+}
+
+}  // namespace detection

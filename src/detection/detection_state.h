@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "keys/key_reaction.h"
+#include "settings/settings_state.h"
+
+namespace detection {
+
+// The part of the application state that detection reads, as thread-safe
+// copies. The GUI thread owns the real values and publishes each change here;
+// run control (GUI thread) and the detection threads read from here only.
+// Texts are copied under a lock, check boxes are atomics, and the template is
+// replaced as a whole: a reader keeps the image that it took for as long as it
+// needs it, and nobody changes a published image in place.
+class DetectionState final : public keys::KeySlotSource {
+  public:
+    DetectionState() = default;
+    DetectionState(const DetectionState&) = delete;
+    DetectionState& operator=(const DetectionState&) = delete;
+    DetectionState(DetectionState&&) = delete;
+    DetectionState& operator=(DetectionState&&) = delete;
+    ~DetectionState() override = default;
+
+    void set_threshold(std::string text);
+    std::string threshold() const;
+
+    void set_region(settings::RegionTexts region);
+    settings::RegionTexts region() const;
+
+    void set_key_interval(std::string text);
+    std::string key_interval() const;
+
+    void set_thread_count(std::string text);
+    std::string thread_count() const;
+
+    void set_template_path(std::string path);
+    std::string template_path() const;
+
+    // nullptr: no template image loaded.
+    void set_template(std::shared_ptr<const cv::Mat> image);
+    std::shared_ptr<const cv::Mat> current_template() const;
+
+    void set_key_slots(std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> slots);
+    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> read_key_slots() const override;
+
+    std::atomic<bool> show_preview{false};
+    std::atomic<bool> show_match_notification{true};
+    std::atomic<bool> use_multithread{true};
+
+  private:
+    mutable std::mutex mutex_;
+    std::string threshold_ = "0.90";
+    settings::RegionTexts region_;
+    std::string key_interval_ = "2.0";
+    std::string thread_count_ = "1";
+    std::string template_path_;
+    std::shared_ptr<const cv::Mat> template_;
+    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_ =
+        settings::SettingsState::default_key_slots();
+};
+
+}  // namespace detection

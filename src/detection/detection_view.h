@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "detection/image_windows.h"
+
+namespace detection {
+
+enum class ButtonState { Enabled, Disabled };
+
+// The control window as detection sees it. Run control calls it on the GUI
+// thread; the detection threads call it from their own threads. An
+// implementation carries every call out on the GUI thread, in the order of the
+// calls, with the values given (texts are passed by value for that reason).
+class DetectionView : public ImageWindows {
+  public:
+    virtual void set_status_text(std::string text) = 0;          // status_label
+    virtual void set_fps_text(std::string text) = 0;             // fps_label
+    virtual void set_match_value_text(std::string text) = 0;     // match_value_label
+    virtual void set_start_button_text(std::string text) = 0;    // start_btn
+    virtual void set_start_button_state(ButtonState state) = 0;  // start_btn enabled or not
+
+    // The match banner (AlertWindow).
+    virtual void show_alert() = 0;
+    virtual void hide_alert() = 0;
+
+    // The modal error dialog titled "输入错误". Blocks the calling thread until
+    // the user dismisses it (or until release_blocked_dialogs).
+    virtual void show_input_error(std::string message) = 0;
+
+    // Closing: every caller blocked in show_input_error returns now, and later
+    // calls return at once, so that the GUI thread can join the detection
+    // threads without waiting for a dialog that it would have to show itself.
+    virtual void release_blocked_dialogs() = 0;
+};
+
+}  // namespace detection

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "common/console.h"
+#include "detection/clock.h"
+#include "detection/detection_state.h"
+#include "detection/detection_view.h"
+#include "detection/fps_meter.h"
+#include "detection/gui_scheduler.h"
+#include "detection/match_cooldown.h"
+#include "detection/run_state.h"
+#include "keys/key_reaction.h"
+#include "platform/screen_grabber.h"
+
+namespace detection {
+
+// Opens the screen grabber of a run (platform::open_screen_grabber in the
+// program, a fake in tests). Throws platform::PlatformError when it cannot.
+using GrabberFactory = std::function<std::unique_ptr<platform::ScreenGrabber>()>;
+
+// What the detection threads and run control need from the program. Everything
+// referred to outlives run control, which joins every thread before it goes.
+struct EngineServices {
+    DetectionState& state;
+    DetectionView& view;
+    GuiScheduler& scheduler;
+    keys::KeyReaction& keys;
+    common::Console& console;
+    Clock& clock;
+    GrabberFactory open_grabber;
+};
+
+// The services plus the engine state that outlives runs: the run state, the
+// frame-rate readout and the match cooldown. Owned by run control; the threads
+// of every run use it by reference.
+struct EngineContext {
+    explicit EngineContext(EngineServices engine_services)
+        : services(std::move(engine_services)), fps(services.clock.now_s()) {}
+
+    EngineServices services;
+    RunState run_state;
+    FpsMeter fps;
+    MatchCooldown cooldown;
+};
+
+}  // namespace detection

@@ -1,0 +1,23 @@
+#include "detection/match_classification.h"
+
+#include <utility>
+
+namespace detection {
+
+MatchResult classify_match(FrameData frame, const MatchOutcome& outcome, cv::Size template_size,
+                           double threshold, int thread_id) {
+    MatchResult result;
+    result.max_val = outcome.score;
+    result.thread_id = thread_id;
+    result.match_found = outcome.score >= threshold;
+    if (result.match_found) {
+        const cv::Point at = outcome.location;
+        result.img_rel_coords = {at.x, at.y, at.x + template_size.width,
+                                 at.y + template_size.height};
+        result.screen_coords = {frame.region.x + at.x, frame.region.y + at.y};
+    }
+    result.frame_data = std::move(frame);
+    return result;
+}
+
+}  // namespace detection

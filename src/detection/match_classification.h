@@ -1,0 +1,16 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "detection/pipeline_records.h"
+#include "detection/template_matcher.h"
+
+namespace detection {
+
+// Builds the result of one matched frame: the found form when the score reaches
+// the threshold, with the match rectangle in frame pixels and its top-left on the
+// desktop; otherwise the not-found form.
+MatchResult classify_match(FrameData frame, const MatchOutcome& outcome, cv::Size template_size,
+                           double threshold, int thread_id);
+
+}  // namespace detection

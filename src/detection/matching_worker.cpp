@@ -1,0 +1,54 @@
+#include "detection/matching_worker.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "detection/match_classification.h"
+#include "detection/number_text.h"
+#include "detection/template_matcher.h"
+#include "detection/template_missing.h"
+#include "detection/text_format.h"
+
+namespace detection {
+namespace {
+
+void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, int thread_id) {
+    // One reference for the whole frame: a template installed meanwhile is
+    // picked up with the next frame, never halfway.
+    const std::shared_ptr<const cv::Mat> templ = engine.services.state.current_template();
+    if (!templ) throw TemplateMissing();
+    // The threshold argument does not change the outcome; the score is compared
+    // below with the threshold read after the match.
+    const MatchOutcome outcome = pyramid_template_matching(frame.original, *templ);
+    const double threshold = parse_decimal(engine.services.state.threshold());
+    run.result_queue.try_put(
+        classify_match(std::move(frame), outcome, templ->size(), threshold, thread_id));
+}
+
+}  // namespace
+
+void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
+    EngineServices& s = engine.services;
+    const std::string prefix = "匹配线程 " + std::to_string(thread_id) + " 错误: ";
+    try {
+        while (!run.stop_event.is_set()) {
+            try {
+                std::optional<FrameData> frame =
+                    run.frame_queue.get_for(std::chrono::duration<double>(QUEUE_WAIT_S));
+                if (!frame) continue;
+                match_one_frame(engine, run, std::move(*frame), thread_id);
+            } catch (const std::exception& failure) {
+                s.console.print_line(prefix + describe_failure(failure));
+                s.clock.pause(run.stop_event, MATCHING_FAILURE_PAUSE_S);
+            }
+        }
+    } catch (const std::exception& failure) {
+        s.console.print_line(failure_with_details(prefix, failure, "matching_thread"));
+    }
+}
+
+}  // namespace detection

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "detection/alert_window.h"
+#include "detection/detection_view.h"
+
+namespace detection {
+
+// The widgets of the control window that detection writes. The view does not
+// own them; a widget that is gone is skipped.
+struct DetectionWidgets {
+    QPointer<QLabel> status_label;
+    QPointer<QLabel> fps_label;
+    QPointer<QLabel> match_value_label;
+    QPointer<QPushButton> start_btn;
+    QPointer<AlertWindow> alert_window;
+    QPointer<QWidget> dialog_parent;        // parent of the "输入错误" dialog
+    ImageWindows* image_windows = nullptr;  // the named image windows; none: ignored
+};
+
+// The detection view on Qt. Lives on the GUI thread. Every call, from any
+// thread, is posted (queued) to this object and carried out on the GUI thread
+// in the order of the calls; texts and images are copied before they cross.
+// The input-error dialog blocks a calling run thread until the user dismisses
+// it; called on the GUI thread itself it is simply shown there. The view must
+// outlive run control, whose shutdown joins every thread that calls it.
+class QtDetectionView final : public QObject, public DetectionView {
+    Q_OBJECT
+
+  public:
+    explicit QtDetectionView(DetectionWidgets widgets, QObject* parent = nullptr);
+    QtDetectionView(const QtDetectionView&) = delete;
+    QtDetectionView& operator=(const QtDetectionView&) = delete;
+    QtDetectionView(QtDetectionView&&) = delete;
+    QtDetectionView& operator=(QtDetectionView&&) = delete;
+    ~QtDetectionView() override;
+
+    void set_status_text(std::string text) override;
+    void set_fps_text(std::string text) override;
+    void set_match_value_text(std::string text) override;
+    void set_start_button_text(std::string text) override;
+    void set_start_button_state(ButtonState state) override;
+    void show_alert() override;
+    void hide_alert() override;
+    void show_input_error(std::string message) override;
+    void release_blocked_dialogs() override;
+
+    void open_window(const std::string& name) override;
+    void set_topmost(const std::string& name) override;
+    void resize_window(const std::string& name, int width_px, int height_px) override;
+    void show_image(const std::string& name, const cv::Mat& image) override;
+    void destroy_window(const std::string& name) override;
+    void destroy_all_windows() override;
+
+  private:
+    template <typename Work>
+    void post(Work work);
+    void set_label_text(QPointer<QLabel> DetectionWidgets::*label, std::string text);
+    void show_error_dialog(const std::string& message);
+    bool dialogs_released() const;
+
+    DetectionWidgets widgets_;
+    mutable std::mutex dialog_mutex_;
+    std::condition_variable dialog_closed_;
+    bool dialogs_released_ = false;
+};
+
+}  // namespace detection

@@ -1,0 +1,65 @@
+#include "detection/result_display.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "detection/live_preview.h"
+#include "detection/match_marking.h"
+#include "detection/match_reaction.h"
+#include "detection/number_text.h"
+#include "detection/status_updater.h"
+#include "detection/text_format.h"
+
+namespace detection {
+namespace {
+
+// The preview window takes the region size entered at the moment it opens.
+cv::Size entered_region_size(const DetectionState& state) {
+    const settings::RegionTexts region = state.region();
+    return {parse_int(region.width), parse_int(region.height)};
+}
+
+StatusUpdater::Sample sample_of(const MatchResult& result) {
+    return {result.match_found, result.screen_coords, result.frame_data.region, result.max_val};
+}
+
+}  // namespace
+
+void display_result_thread(EngineContext& engine, RunContext& run) {
+    EngineServices& s = engine.services;
+    try {
+        const double start_s = s.clock.now_s();
+        StatusUpdater status(start_s);
+        LivePreview preview(start_s);
+        cv::Mat last_match_image;
+        const auto window_size = [&s] { return entered_region_size(s.state); };
+        while (!run.stop_event.is_set()) {
+            try {
+                std::optional<MatchResult> result =
+                    run.result_queue.get_for(std::chrono::duration<double>(QUEUE_WAIT_S));
+                // A result taken just as the run stops gets no reaction: nothing
+                // of this run may act after the stop press.
+                if (!result || run.stop_event.is_set()) continue;
+                const double now_s = s.clock.now_s();
+                if (result->match_found) {
+                    last_match_image =
+                        marked_copy(result->frame_data.original, result->img_rel_coords);
+                    react_to_match(engine, *result, now_s);
+                }
+                status.maybe_update(engine, sample_of(*result), now_s);
+                preview.update(engine, window_size, last_match_image, now_s);
+            } catch (const std::exception& failure) {
+                s.console.print_line("显示线程错误: " + describe_failure(failure));
+                s.clock.pause(run.stop_event, DISPLAY_FAILURE_PAUSE_S);
+            }
+        }
+        preview.close(engine);
+        s.view.hide_alert();
+    } catch (const std::exception& failure) {
+        s.view.set_status_text(
+            failure_with_details("显示线程错误: ", failure, "display_result_thread"));
+    }
+}
+
+}  // namespace detection

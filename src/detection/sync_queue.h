@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+namespace detection {
+
+// A thread-safe FIFO queue with an optional capacity, for the frame and result
+// queues of a run. Producers never wait; consumers wait with a bound so that
+// they look at their stop signal regularly.
+template <typename T>
+class SyncQueue {
+  public:
+    static constexpr std::size_t UNBOUNDED = std::numeric_limits<std::size_t>::max();
+
+    explicit SyncQueue(std::size_t capacity = UNBOUNDED) : capacity_(capacity) {}
+    SyncQueue(const SyncQueue&) = delete;
+    SyncQueue& operator=(const SyncQueue&) = delete;
+    SyncQueue(SyncQueue&&) = delete;
+    SyncQueue& operator=(SyncQueue&&) = delete;
+    ~SyncQueue() = default;
+
+    // Puts the item unless the queue is full; false when it is.
+    bool try_put(T item) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (items_.size() >= capacity_) return false;
+            items_.push_back(std::move(item));
+        }
+        not_empty_.notify_one();
+        return true;
+    }
+
+    // Puts the item without waiting; a full queue first discards its oldest
+    // item. Both happen under one lock, so the queue never exceeds its capacity
+    // and a consumer that was quicker simply leaves room. Returns the number of
+    // items discarded (0 or 1).
+    std::size_t put_dropping_oldest(T item) {
+        std::size_t discarded = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (items_.size() >= capacity_) {
+                items_.pop_front();
+                discarded = 1;
+            }
+            items_.push_back(std::move(item));
+        }
+        not_empty_.notify_one();
+        return discarded;
+    }
+
+    // The oldest item, waiting at most the timeout; nothing when none came.
+    template <typename Rep, typename Period>
+    std::optional<T> get_for(std::chrono::duration<Rep, Period> timeout) {
+        std::unique_lock lock(mutex_);
+        if (!not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); })) {
+            return std::nullopt;
+        }
+        std::optional<T> item(std::move(items_.front()));
+        items_.pop_front();
+        return item;
+    }
+
+    // Removes every item; returns how many there were.
+    std::size_t clear() {
+        std::deque<T> removed;
+        {
+            const std::lock_guard lock(mutex_);
+            removed.swap(items_);
+        }
+        return removed.size();  // items are freed outside the lock
+    }
+
+    std::size_t size() const {
+        const std::lock_guard lock(mutex_);
+        return items_.size();
+    }
+
+    std::size_t capacity() const noexcept { return capacity_; }
+
+  private:
+    const std::size_t capacity_;
+    mutable std::mutex mutex_;
+    std::condition_variable not_empty_;
+    std::deque<T> items_;
+};
+
+}  // namespace detection

@@ -1,0 +1,74 @@
+#include "detection/alert_window.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "qt_application.h"
+
+namespace detection {
+namespace {
+
+class AlertWindowTest : public ::testing::Test {
+  protected:
+    QApplication& app = testing::qt_application();  // before any widget
+    AlertWindow alert;
+};
+
+TEST_F(AlertWindowTest, IsCreatedHiddenAtTheTopRightOfThePrimaryScreen) {
+    const QWidget& window = alert.window();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(alert.is_showing());
+    EXPECT_FALSE(alert.flash_state());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+    EXPECT_EQ(window.geometry(), QRect(screen.width() - 220, 20, 200, 100));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("匹配提示"));
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(alert.label().text(), QStringLiteral("🏀 扣篮! 🏀"));
+    EXPECT_EQ(alert.label().alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(alert.label().font().bold());
+    EXPECT_EQ(alert.label().font().pointSize(), 14);
+    // 微软雅黑 is not installed here: the Noto CJK face stands in.
+    EXPECT_EQ(QFontInfo(alert.label().font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    EXPECT_EQ(alert.background(), QColor("#FF8C00"));
+    EXPECT_TRUE(alert.label().styleSheet().contains("color: white"));
+}
+
+TEST_F(AlertWindowTest, ShowFlashesBetweenTheTwoOrangesEveryHalfSecond) {
+    alert.show();
+    EXPECT_TRUE(alert.window().isVisible());
+    EXPECT_TRUE(alert.is_showing());
+    EXPECT_EQ(alert.background(), QColor("#FF8C00"));  // first shown: dark orange
+    EXPECT_TRUE(alert.flash_pending());
+    alert.flash();  // what the pending timer does 500 ms later
+    EXPECT_EQ(alert.background(), QColor("#FFA500"));
+    alert.flash();
+    EXPECT_EQ(alert.background(), QColor("#FF8C00"));
+    alert.show();  // already showing: nothing
+    EXPECT_EQ(alert.background(), QColor("#FF8C00"));
+}
+
+TEST_F(AlertWindowTest, HideStopsTheAlternationAndKeepsTheColourState) {
+    alert.show();
+    alert.hide();
+    EXPECT_FALSE(alert.window().isVisible());
+    EXPECT_FALSE(alert.is_showing());
+    EXPECT_FALSE(alert.flash_pending());
+    alert.flash();  // a late flash does nothing
+    EXPECT_EQ(alert.background(), QColor("#FF8C00"));
+    EXPECT_TRUE(alert.flash_state());
+    // Shown again at once: one alternation, continuing from the kept state.
+    alert.show();
+    EXPECT_EQ(alert.background(), QColor("#FFA500"));
+    EXPECT_TRUE(alert.flash_pending());
+}
+
+}  // namespace
+}  // namespace detection

@@ -1,0 +1,275 @@
+// The producing half of a pipeline run: the frame queue, the capture thread,
+// the matching workers and the frame-rate readout.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "detection/capture_worker.h"
+#include "detection/fps_meter.h"
+#include "detection/fps_update.h"
+#include "detection/matching_worker.h"
+#include "detection/sync_queue.h"
+#include "support/engine_harness.h"
+#include "support/wait.h"
+
+namespace detection {
+namespace {
+
+using namespace testing;
+
+TEST(FrameQueue, FullQueueDropsTheOldestAndNeverHoldsMoreThanTen) {
+    SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
+    for (int i = 0; i < 15; ++i) queue.put_dropping_oldest(i);
+    EXPECT_EQ(queue.size(), 10U);
+    EXPECT_FALSE(queue.try_put(99));
+    for (int expected = 5; expected < 15; ++expected) {
+        EXPECT_EQ(queue.get_for(std::chrono::milliseconds(0)), expected);
+    }
+    EXPECT_EQ(queue.get_for(std::chrono::milliseconds(1)), std::nullopt);
+}
+
+TEST(FrameQueue, StaysBoundedWithAConsumerRacingTheProducer) {
+    SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
+    std::atomic<bool> done{false};
+    std::size_t largest = 0;
+    std::thread consumer([&] {
+        while (!done) {
+            queue.get_for(std::chrono::milliseconds(1));
+            largest = std::max(largest, queue.size());
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        queue.put_dropping_oldest(i);
+        EXPECT_LE(queue.size(), FRAME_QUEUE_CAPACITY);
+    }
+    done = true;
+    consumer.join();
+    EXPECT_LE(largest, FRAME_QUEUE_CAPACITY);
+}
+
+// Runs one capture thread on a fresh run; frames carry their grab number in
+// their first pixel.
+class CaptureTest : public ::testing::Test {
+  protected:
+    CaptureTest() {
+        h.screen.set_painter([](int index, const Grab& rect) {
+            cv::Mat image(rect.height, rect.width, CV_8UC3, cv::Scalar(0, 0, 0));
+            image.at<cv::Vec3b>(0, 0) = cv::Vec3b(index % 256, index / 256, 0);
+            return image;
+        });
+    }
+    static int grab_number(const FrameData& frame) {
+        const cv::Vec3b pixel = frame.original.at<cv::Vec3b>(0, 0);
+        return pixel[0] + 256 * pixel[1];
+    }
+    std::vector<FrameData> drain() {
+        std::vector<FrameData> frames;
+        while (auto frame = run->frame_queue.get_for(std::chrono::milliseconds(0))) {
+            frames.push_back(std::move(*frame));
+        }
+        return frames;
+    }
+
+    EngineHarness h;
+    EngineContext engine{h.services(h.system_clock)};
+    std::shared_ptr<RunContext> run = std::make_shared<RunContext>(1);
+};
+
+TEST_F(CaptureTest, KeepsTheTenNewestFramesWhenNobodyTakesThem) {
+    {
+        RunThread capture(engine, run, capture_screen_thread);
+        ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 25; }));
+    }
+    const int grabs = h.screen.grab_count();
+    const std::vector<FrameData> frames = drain();
+    ASSERT_EQ(frames.size(), 10U);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(grab_number(frames[i]), grabs - 10 + static_cast<int>(i));
+        EXPECT_EQ(frames[i].original.size(), cv::Size(REGION_WIDTH, REGION_HEIGHT));
+        EXPECT_EQ(frames[i].original.type(), CV_8UC3);
+        EXPECT_TRUE(frames[i].original.isContinuous());
+    }
+    EXPECT_EQ(h.screen.opened(), 1);  // one grabber for the whole run
+}
+
+TEST_F(CaptureTest, RegionChangedDuringTheRunDoesNotChangeItsFrames) {
+    {
+        RunThread capture(engine, run, capture_screen_thread);
+        ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 3; }));
+        h.state.set_region({"5", "6", "70", "80"});
+        const int seen = h.screen.grab_count();
+        ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= seen + 5; }));
+    }
+    for (const Grab& grab : h.screen.grabs()) EXPECT_EQ(grab, (Grab{100, 200, 120, 90}));
+    for (const FrameData& frame : drain()) EXPECT_EQ(frame.region, (Region{100, 200, 120, 90}));
+}
+
+TEST_F(CaptureTest, FailedGrabIsPrintedAndTheLoopGoesOn) {
+    h.screen.set_painter([](int index, const Grab& rect) -> cv::Mat {
+        if (index < 2) throw platform::PlatformError("grab failed");
+        return cv::Mat(rect.height, rect.width, CV_8UC3, cv::Scalar(1, 2, 3));
+    });
+    RunThread capture(engine, run, capture_screen_thread);
+    ASSERT_TRUE(wait_until([&] { return run->frame_queue.size() > 0; }));
+    EXPECT_EQ(count_lines_starting(h.console, "截图错误: "), 2);
+    EXPECT_TRUE(contains_line(h.console, "截图错误: grab failed"));
+}
+
+// Matching workers fed by the test.
+class MatchingTest : public ::testing::Test {
+  protected:
+    void push_frames(int count, const cv::Mat& image) {
+        for (int i = 0; i < count; ++i) {
+            run->frame_queue.put_dropping_oldest(FrameData{image, 0.0, {100, 200, 120, 90}});
+        }
+    }
+    std::vector<MatchResult> take_results(std::size_t count) {
+        std::vector<MatchResult> results;
+        while (results.size() < count) {
+            auto result = run->result_queue.get_for(std::chrono::seconds(20));
+            if (!result) break;
+            results.push_back(std::move(*result));
+        }
+        return results;
+    }
+
+    EngineHarness h;
+    EngineContext engine{h.services(h.manual_clock)};
+    std::shared_ptr<RunContext> run = std::make_shared<RunContext>(1);
+};
+
+TEST_F(MatchingTest, FoundResultCarriesRectangleAndScreenCoordinates) {
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 3); });
+    push_frames(1, scene());
+    const std::vector<MatchResult> results = take_results(1);
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_TRUE(results[0].match_found);
+    EXPECT_NEAR(results[0].max_val, 1.0, 1e-6);
+    EXPECT_EQ(results[0].img_rel_coords, (ImageRect{30, 20, 46, 32}));
+    EXPECT_EQ(results[0].screen_coords, (ScreenPoint{130, 220}));
+    EXPECT_EQ(results[0].thread_id, 3);
+}
+
+TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
+    struct Case {
+        const char* threshold;
+        bool found;
+    };
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    // Noise that does not contain the template: a poor score, but at least 0.
+    const cv::Mat unrelated = noise_image(REGION_WIDTH, REGION_HEIGHT, 99);
+    for (const Case c : {Case{"0.9", false}, Case{"0", true}, Case{"1.5", false}}) {
+        SCOPED_TRACE(c.threshold);
+        h.state.set_threshold(c.threshold);
+        push_frames(3, unrelated);
+        for (const MatchResult& result : take_results(3)) {
+            EXPECT_EQ(result.match_found, c.found);
+            EXPECT_LT(result.max_val, 0.9);
+        }
+    }
+}
+
+TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
+    struct Case {
+        const char* what;
+        void (*break_it)(DetectionState&);
+        std::string line;  // empty: only the prefix is known (OpenCV's text)
+    };
+    const Case cases[] = {
+        {"threshold no number", [](DetectionState& s) { s.set_threshold("abc"); },
+         "匹配线程 0 错误: 'abc' 不是数字"},
+        {"no template", [](DetectionState& s) { s.set_template(nullptr); },
+         "匹配线程 0 错误: 模板图片未加载"},
+        {"template one pixel wider than the region",
+         [](DetectionState& s) {
+             s.set_template(std::make_shared<const cv::Mat>(noise_image(121, 10, 3)));
+         },
+         ""},
+    };
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int lines_before = count_lines_starting(h.console, "匹配线程 0 错误: ");
+        const std::size_t pauses_before = h.manual_clock.pauses_s().size();
+        c.break_it(h.state);
+        push_frames(3, scene());
+        ASSERT_TRUE(wait_until([&] {
+            return count_lines_starting(h.console, "匹配线程 0 错误: ") == lines_before + 3;
+        }));
+        if (!c.line.empty()) {
+            EXPECT_TRUE(contains_line(h.console, c.line));
+        }
+        ASSERT_TRUE(
+            wait_until([&] { return h.manual_clock.pauses_s().size() == pauses_before + 3; }));
+        const std::vector<double> pauses = h.manual_clock.pauses_s();
+        for (std::size_t i = pauses_before; i < pauses.size(); ++i) EXPECT_EQ(pauses[i], 0.1);
+        EXPECT_EQ(run->result_queue.size(), 0U);
+
+        h.state.set_threshold("0.9");
+        h.state.set_template(scene_template());
+        push_frames(1, scene());
+        const std::vector<MatchResult> results = take_results(1);
+        ASSERT_EQ(results.size(), 1U);
+        EXPECT_TRUE(results[0].match_found);
+    }
+}
+
+TEST_F(MatchingTest, TemplateReplacedDuringTheRunIsPickedUpWhole) {
+    // The screen holds two marks; template A is the one at (10, 10), 16x12,
+    // template B the one at (60, 40), 20x15.
+    const cv::Mat screen = noise_image(REGION_WIDTH, REGION_HEIGHT, 5);
+    const cv::Rect a(10, 10, 16, 12);
+    const cv::Rect b(60, 40, 20, 15);
+    h.state.set_template(std::make_shared<const cv::Mat>(screen(a).clone()));
+    RunThread w0(engine, run, [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    RunThread w1(engine, run, [](EngineContext& e, RunContext& r) { matching_thread(e, r, 1); });
+    const auto rect_of = [](const cv::Rect& r) {
+        return ImageRect{r.x, r.y, r.x + r.width, r.y + r.height};
+    };
+    push_frames(6, screen);
+    for (const MatchResult& result : take_results(6)) {
+        EXPECT_EQ(result.img_rel_coords, rect_of(a));
+    }
+    h.state.set_template(std::make_shared<const cv::Mat>(screen(b).clone()));
+    push_frames(6, screen);
+    for (const MatchResult& result : take_results(6)) {
+        EXPECT_EQ(result.img_rel_coords, rect_of(b));
+        EXPECT_NEAR(result.max_val, 1.0, 1e-6);
+    }
+}
+
+TEST(FpsMeterTest, FirstCallMakesNoReadingAndSteadyTenMillisecondFramesRead103Point4) {
+    FpsMeter meter(100.0);                               // program start
+    EXPECT_EQ(meter.record_frame(101.0), std::nullopt);  // one timestamp only
+    EXPECT_EQ(meter.current_fps(), 0.0);
+    // The first call set the time of the last reading: nothing until 0.5 s later.
+    for (int ms = 10; ms < 500; ms += 10) {
+        EXPECT_EQ(meter.record_frame(101.0 + ms / 1000.0), std::nullopt) << ms;
+    }
+    const std::optional<double> reading = meter.record_frame(101.5);
+    ASSERT_TRUE(reading);
+    EXPECT_DOUBLE_EQ(*reading, 103.4);  // 30 timestamps over 0.29 s
+    EXPECT_EQ(fps_text(*reading), "FPS: 103.4");
+}
+
+TEST(FpsMeterTest, UpdateFpsPostsTheReadingWithOneDecimal) {
+    EngineHarness h;
+    h.manual_clock.set(-1.0);
+    EngineContext engine(h.services(h.manual_clock));
+    // 26 frames 20 ms apart from 0: the first makes no reading, the one at 0.5 s
+    // reads 26 timestamps over 0.5 s, a whole value.
+    for (int i = 0; i <= 25; ++i) {
+        h.manual_clock.set(i * 20 / 1000.0);
+        update_fps(engine);
+    }
+    EXPECT_EQ(h.view.events(), std::vector<std::string>{"fps:FPS: 52.0"});
+}
+
+}  // namespace
+}  // namespace detection

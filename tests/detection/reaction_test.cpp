@@ -1,0 +1,201 @@
+// The consuming end of a pipeline run: the result-display thread with its key
+// reaction, throttled status report, banner and live preview. The test pushes
+// results and sets the wall clock.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "detection/result_display.h"
+#include "support/engine_harness.h"
+#include "support/wait.h"
+
+namespace detection {
+namespace {
+
+using namespace testing;
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    DisplayTest() { h.manual_clock.set(1000.0); }
+
+    // Starts the display thread and waits until it has taken its start time.
+    void start() {
+        const int reads = h.manual_clock.reads();
+        thread = std::make_unique<RunThread>(engine, run, display_result_thread);
+        ASSERT_TRUE(wait_until([&] { return h.manual_clock.reads() > reads; }));
+    }
+
+    // A result as a worker would make it from the scene, at clock time t.
+    void push(double t, bool found, double score = 1.0) {
+        h.manual_clock.set(t);
+        MatchResult result;
+        result.match_found = found;
+        result.max_val = score;
+        result.frame_data = FrameData{scene(), t, {100, 200, 120, 90}};
+        if (found) {
+            result.img_rel_coords = {30, 20, 46, 32};
+            result.screen_coords = {130, 220};
+        }
+        run->result_queue.try_put(std::move(result));
+    }
+    // Pushes at t and waits until the thread has reported it (t must be at least
+    // the status interval after the previous report).
+    void push_reported(double t, bool found, double score = 1.0) {
+        const int before = h.view.count_events("status:");
+        push(t, found, score);
+        ASSERT_TRUE(wait_until([&] { return h.view.count_events("status:") > before; }));
+    }
+
+    EngineHarness h;
+    EngineContext engine{h.services(h.manual_clock)};
+    std::shared_ptr<RunContext> run = std::make_shared<RunContext>(1);
+    std::unique_ptr<RunThread> thread;
+};
+
+const std::string NO_KEY_LINE =
+    "检测到匹配，但没有检测到可松开的按键（可能未按下或正在被屏蔽），位置: 屏幕(130, 220)";
+
+TEST_F(DisplayTest, SecondFoundResultWithinTheCooldownPrintsTheRemainingTime) {
+    start();
+    push(1000.0, true);
+    ASSERT_TRUE(wait_until([&] { return contains_line(h.console, NO_KEY_LINE); }));
+    EXPECT_EQ(h.keys.calls(),
+              (std::vector<std::string>{"press_back_key", "get_pressed_configured_keys"}));
+
+    push(1000.3, true);
+    ASSERT_TRUE(wait_until([&] {
+        return contains_line(h.console, "匹配成功但在冷却期内，跳过本次触发（剩余冷却: 0.20秒）");
+    }));
+    EXPECT_EQ(h.keys.calls().size(), 2U);  // no second tap
+
+    push(1000.5, true);  // 0.5 s after the accepted one: accepted again
+    ASSERT_TRUE(wait_until([&] { return h.keys.calls().size() == 4; }));
+}
+
+TEST_F(DisplayTest, HeldSlotsAreReleasedInSlotOrderAfterTheTap) {
+    h.keys.hold({{"w_key", "alpha.w", "字母 w", "w", "alpha"},
+                 {"d_key", "alpha.d", "字母 d", "d", "alpha"}});
+    start();
+    push(1000.0, true);
+    ASSERT_TRUE(wait_until([&] { return h.keys.calls().size() == 4; }));
+    EXPECT_EQ(h.keys.calls(), (std::vector<std::string>{
+                                  "press_back_key",
+                                  "get_pressed_configured_keys",
+                                  "release:w_key:字母 w:130,220",
+                                  "release:d_key:字母 d:130,220",
+                              }));
+    EXPECT_FALSE(contains_line(h.console, NO_KEY_LINE));
+}
+
+TEST_F(DisplayTest, BannerFollowsTheBoxOnFoundResultsButAlwaysHidesOnNotFound) {
+    struct Case {
+        bool ticked;
+        std::vector<std::string> events;  // status and banner, in order
+    };
+    const Case cases[] = {
+        {true,
+         {"status:找到匹配! 屏幕坐标: (130, 220)", "alert:show",
+          "status:搜索中... 区域: (100, 200, 120x90)", "alert:hide", "alert:hide"}},
+        {false,
+         {"status:找到匹配! 屏幕坐标: (130, 220)", "status:搜索中... 区域: (100, 200, 120x90)",
+          "alert:hide", "alert:hide"}},  // the last hide: the end of the run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        h.state.show_match_notification = c.ticked;
+        const int from = static_cast<int>(h.view.events().size());
+        run = std::make_shared<RunContext>(c.ticked ? 1 : 2);
+        start();
+        const double t = h.manual_clock.now_s();
+        push_reported(t + 0.2, true);
+        push_reported(t + 0.4, false, 0.5);
+        thread->stop_and_join();  // every event of both results is recorded now
+        std::vector<std::string> seen;
+        const std::vector<std::string> events = h.view.events();
+        for (auto it = events.begin() + from; it != events.end(); ++it) {
+            if (it->rfind("status:", 0) == 0 || it->rfind("alert:", 0) == 0) seen.push_back(*it);
+        }
+        EXPECT_EQ(seen, c.events);
+    }
+}
+
+TEST_F(DisplayTest, StatusIsThrottledToTenUpdatesASecond) {
+    start();
+    push_reported(1000.2, false, 0.5);
+    push(1000.25, true);  // within 0.1 s of the last update: reacted to, not reported
+    ASSERT_TRUE(wait_until([&] { return !h.keys.calls().empty(); }));
+    push_reported(1000.4, false, 0.5);
+    thread->stop_and_join();
+    EXPECT_EQ(h.view.count_events("status:"), 2);
+    EXPECT_EQ(h.view.count_events("status:找到匹配"), 0);
+}
+
+TEST_F(DisplayTest, ScoreTextChangesOnlyWhenTheScoreMovesMoreThanOneHundredth) {
+    start();
+    push_reported(1000.2, false, 0.873);
+    push_reported(1000.4, false, 0.880);  // 0.007 from the shown 0.873: kept
+    push_reported(1000.6, false, 0.884);  // 0.011: changed
+    thread->stop_and_join();
+    std::vector<std::string> texts;
+    for (const std::string& event : h.view.events()) {
+        if (event.rfind("score:", 0) == 0) texts.push_back(event);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"score:匹配度: 0.87", "score:匹配度: 0.88"}));
+}
+
+TEST_F(DisplayTest, PreviewOpensEmptyAtTheRegionSizeShowsMatchesAndClosesWhenUnticked) {
+    h.state.show_preview = true;
+    h.state.set_region({"100", "200", "321", "123"});  // as entered now
+    start();
+    push_reported(1000.2, false, 0.5);
+    ASSERT_TRUE(wait_until([&] { return h.view.has_event("window:resize:VOze:321x123"); }));
+    EXPECT_EQ(h.view.events(), (std::vector<std::string>{
+                                   "status:搜索中... 区域: (100, 200, 120x90)",
+                                   "alert:hide",
+                                   "score:匹配度: 0.50",
+                                   "window:open:VOze",
+                                   "window:topmost:VOze",
+                                   "window:resize:VOze:321x123",
+                               }));
+    EXPECT_EQ(h.view.open_windows().at("VOze"), cv::Size(321, 123));
+    EXPECT_EQ(h.view.count_events("window:show:"), 0);  // empty until the first match
+
+    push_reported(1000.4, true);
+    ASSERT_TRUE(wait_until([&] { return h.view.count_events("window:show:VOze") == 1; }));
+    const cv::Mat shown = h.view.shown_images().back();
+    EXPECT_EQ(shown.at<cv::Vec3b>(20, 30), cv::Vec3b(0, 255, 0));           // rectangle corner
+    EXPECT_EQ(shown.at<cv::Vec3b>(25, 38), scene().at<cv::Vec3b>(25, 38));  // inside untouched
+
+    h.state.show_preview = false;
+    push_reported(1000.6, false, 0.5);
+    ASSERT_TRUE(wait_until([&] { return h.view.has_event("window:destroy:VOze"); }));
+    EXPECT_TRUE(h.view.open_windows().empty());
+}
+
+TEST_F(DisplayTest, StopClosesThePreviewAndHidesTheBanner) {
+    h.state.show_preview = true;
+    start();
+    push_reported(1000.2, true);
+    ASSERT_TRUE(wait_until([&] { return h.view.alert_shown() && !h.view.open_windows().empty(); }));
+    thread->stop_and_join();
+    EXPECT_FALSE(h.view.alert_shown());
+    EXPECT_TRUE(h.view.open_windows().empty());
+    const std::vector<std::string> events = h.view.events();
+    EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+              (std::vector<std::string>{"window:destroy_all", "alert:hide"}));
+}
+
+TEST_F(DisplayTest, RegionTextThatIsNoNumberFailsThePreviewPerResult) {
+    h.state.show_preview = true;
+    h.state.set_region({"100", "200", "wide", "90"});
+    start();
+    push(1000.2, false, 0.5);
+    ASSERT_TRUE(
+        wait_until([&] { return contains_line(h.console, "显示线程错误: 'wide' 不是整数"); }));
+    ASSERT_TRUE(wait_until([&] { return !h.manual_clock.pauses_s().empty(); }));
+    EXPECT_EQ(h.manual_clock.pauses_s().front(), 0.1);
+}
+
+}  // namespace
+}  // namespace detection

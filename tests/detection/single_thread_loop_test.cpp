@@ -1,0 +1,102 @@
+// Runs in single-thread mode, started through run control.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "detection/run_control.h"
+#include "support/engine_harness.h"
+#include "support/wait.h"
+
+namespace detection {
+namespace {
+
+using namespace testing;
+
+class SingleThreadLoopTest : public ::testing::Test {
+  protected:
+    SingleThreadLoopTest() { h.state.use_multithread = false; }
+
+    void start(Clock& clock) {
+        control = std::make_unique<RunControl>(h.services(clock));
+        control->toggle_matching();
+    }
+
+    EngineHarness h;
+    std::unique_ptr<RunControl> control;
+};
+
+TEST_F(SingleThreadLoopTest, NoTemplateEndsTheRunAtOnce) {
+    h.state.set_template(nullptr);
+    start(h.system_clock);
+    ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 0; }));
+    EXPECT_EQ(h.view.status(), "错误: 模板图片未加载\n位置: screen_template_matching");
+    EXPECT_EQ(h.view.button_text(), "开启识别");
+    EXPECT_FALSE(control->is_running());
+    EXPECT_EQ(control->phase(), RunPhase::Idle);
+    EXPECT_EQ(h.screen.opened(), 0);
+}
+
+TEST_F(SingleThreadLoopTest, StartShowsTheTemplateSizeAndStartsNoWorker) {
+    start(h.system_clock);
+    ASSERT_TRUE(wait_until([&] { return h.view.has_event("status:模板大小: 16x12"); }));
+    EXPECT_EQ(control->live_thread_count(), 1);
+    ASSERT_TRUE(wait_until([&] { return !h.keys.calls().empty(); }));  // it matches and reacts
+
+    // Stop: "停止中...", then "开启识别" from the loop while still disabled,
+    // then enabled by the clean-up.
+    control->toggle_matching();
+    ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 0; }));
+    EXPECT_EQ(h.view.button_text(), "开启识别");
+    EXPECT_FALSE(h.view.button_enabled());
+    EXPECT_EQ(control->phase(), RunPhase::Stopping);
+    h.scheduler.run_until_idle();
+    EXPECT_TRUE(h.view.button_enabled());
+    EXPECT_EQ(h.view.status(), "已停止识别");
+    EXPECT_EQ(control->phase(), RunPhase::Idle);
+}
+
+TEST_F(SingleThreadLoopTest, FailedGrabEveryFrameIsShownAndRetriedOnceASecond) {
+    h.screen.fail_every_grab("grab failed");
+    start(h.manual_clock);
+    ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 4; }));
+    EXPECT_EQ(h.view.status().rfind("截图错误: grab failed", 0), 0U);
+    control->toggle_matching();
+    ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 0; }));
+    const std::vector<double> pauses = h.manual_clock.pauses_s();
+    EXPECT_GE(pauses.size(), 3U);
+    for (const double pause_s : pauses) EXPECT_EQ(pause_s, 1.0);
+    EXPECT_EQ(h.view.count_events("status:截图错误: grab failed"), h.screen.grab_count());
+}
+
+TEST_F(SingleThreadLoopTest, PreviewShowsTheRegionLiveAtTheSizeReadAtTheStart) {
+    h.state.show_preview = true;
+    // Every second frame holds the template; the others are noise.
+    h.screen.set_painter([](int index, const Grab&) {
+        return index % 2 == 0 ? scene() : noise_image(REGION_WIDTH, REGION_HEIGHT, 11);
+    });
+    start(h.system_clock);
+    ASSERT_TRUE(wait_until([&] { return h.view.count_events("window:show:VOze") >= 1; }));
+    h.state.set_region({"0", "0", "500", "500"});  // the running loop keeps its region
+    bool saw_marked = false;
+    bool saw_plain = false;
+    ASSERT_TRUE(wait_until([&] {
+        for (const cv::Mat& image : h.view.shown_images()) {
+            const bool marked = image.at<cv::Vec3b>(20, 30) == cv::Vec3b(0, 255, 0);
+            saw_marked = saw_marked || marked;
+            saw_plain = saw_plain || !marked;
+        }
+        return saw_marked && saw_plain;
+    }));
+    EXPECT_EQ(h.view.count_events("window:resize:"), 1);
+    EXPECT_TRUE(h.view.has_event("window:resize:VOze:120x90"));
+    for (const Grab& grab : h.screen.grabs()) EXPECT_EQ(grab, (Grab{100, 200, 120, 90}));
+    control->toggle_matching();
+    ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 0; }));
+    h.scheduler.run_until_idle();
+    EXPECT_TRUE(h.view.open_windows().empty());
+    EXPECT_FALSE(h.view.alert_shown());
+}
+
+}  // namespace
+}  // namespace detection

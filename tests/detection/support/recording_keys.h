@@ -1,0 +1,46 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "keys/key_reaction.h"
+
+namespace detection::testing {
+
+// Stands in for the key reaction: records the calls in order and reports the
+// keys that the test says are held.
+class RecordingKeys final : public keys::KeyReaction {
+  public:
+    void press_back_key() override { record("press_back_key"); }
+    std::vector<keys::PressedKey> get_pressed_configured_keys() override {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back("get_pressed_configured_keys");
+        return held_;
+    }
+    void release_specific_key(const std::string& key_type, const keys::PressedKey& key_info,
+                              int screen_x, int screen_y) override {
+        record("release:" + key_type + ":" + key_info.display + ":" + std::to_string(screen_x) +
+               "," + std::to_string(screen_y));
+    }
+
+    void hold(std::vector<keys::PressedKey> keys) {
+        const std::lock_guard lock(mutex_);
+        held_ = std::move(keys);
+    }
+    std::vector<std::string> calls() const {
+        const std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+  private:
+    void record(std::string call) {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    mutable std::mutex mutex_;
+    std::vector<keys::PressedKey> held_;
+    std::vector<std::string> calls_;
+};
+
+}  // namespace detection::testing
