@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int PAST_SAVE_DELAY_MS = 1300;
+constexpr int SAVE_WAIT_LIMIT_MS = 6000;
 
 // Each test runs in a fresh working directory: the settings file and the
 // templates are found by relative names.
@@ -60,6 +61,11 @@ class ScreenMatcherGuiTest : public ::testing::Test {
     static nlohmann::json config() {
         std::ifstream in("last_config.json");
         return nlohmann::json::parse(in);
+    }
+    // Saves come about a second after a change, later on a loaded machine.
+    static bool saved_with(const char* key, const std::string& value) {
+        return QTest::qWaitFor([&] { return has_config() && config()[key] == value; },
+                               SAVE_WAIT_LIMIT_MS);
     }
     static QString entry_style(ScreenMatcherGUI& gui) {
         return gui.widgets().threshold_entry->styleSheet();
@@ -109,8 +115,13 @@ TEST_F(ScreenMatcherGuiTest, ThresholdWatcherSavesOnlyValidValues) {
         gui.threshold().set_text(QString::fromUtf8(c.text));
         EXPECT_EQ(gui.widgets().threshold_entry->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(entry_style(gui) == normal, c.valid);
-        QTest::qWait(PAST_SAVE_DELAY_MS);
-        EXPECT_EQ(has_config() && config()["threshold"] == c.text, c.valid);
+        if (c.valid) {
+            // A save follows about a second later (later on a loaded machine).
+            EXPECT_TRUE(saved_with("threshold", c.text));
+        } else {
+            QTest::qWait(PAST_SAVE_DELAY_MS);
+            EXPECT_FALSE(has_config());
+        }
     }
 }
 
@@ -121,17 +132,13 @@ TEST_F(ScreenMatcherGuiTest, TypingAndPresetsWriteTheThresholdAndSave) {
     QTest::keyClick(entry, Qt::Key_Backspace);
     QTest::keyClicks(entry, QStringLiteral("0.8"));
     EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.8"));
-    QTest::qWait(PAST_SAVE_DELAY_MS);
-    ASSERT_TRUE(has_config());
-    EXPECT_EQ(config()["threshold"], "0.8");
+    EXPECT_TRUE(saved_with("threshold", "0.8"));
 
     gui.widgets().match_preset_btn->click();
     EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.85"));
-    QTest::qWait(PAST_SAVE_DELAY_MS);
-    EXPECT_EQ(config()["threshold"], "0.85");
+    EXPECT_TRUE(saved_with("threshold", "0.85"));
     gui.widgets().training_preset_btn->click();
-    QTest::qWait(PAST_SAVE_DELAY_MS);
-    EXPECT_EQ(config()["threshold"], "0.90");
+    EXPECT_TRUE(saved_with("threshold", "0.90"));
 }
 
 TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
@@ -162,8 +169,7 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("1"));
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     EXPECT_TRUE(gui.current_template());
-    QTest::qWait(PAST_SAVE_DELAY_MS);
-    EXPECT_EQ(config()["selected_resolution"], "4k");
+    EXPECT_TRUE(saved_with("selected_resolution", "4k"));
     EXPECT_EQ(config()["screen_region"].size(), 2u);
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include <QApplication>
 
 namespace detection::testing {
 
-// One QApplication for the whole test binary (offscreen platform).
+// The test binary's QApplication, made by the gui tests' main (tests/support).
 inline QApplication& qt_application() {
-    static int argc = 1;
-    static char name[] = "detection_gui_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *qApp;
 }
 
 }  // namespace detection::testing
