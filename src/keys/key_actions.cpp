@@ -102,17 +102,32 @@ void KeyActions::release_specific_key(const std::string& /*key_type*/, const Pre
     try {
         console().print_line("检测到匹配，松开按键(" + key_info.display + ")，位置: 屏幕(" +
                              std::to_string(screen_x) + ", " + std::to_string(screen_y) + ")");
-        // The key-up is injected and handed to the system before the block
-        // thread exists, so the swallowing hook can never catch it. On X11 this
-        // order matters: a grab that is in place before the key-up leaves the
-        // focused window with the key stuck down.
+        // The key-up must be in effect before the block's hook exists, or the
+        // hook swallows it; on X11 a grab that is in place before the key-up
+        // leaves the focused window with the key stuck down. So: inject, make
+        // sure the system has handled it, and only then start the block thread.
         keyboard_.release_key_by_name(key_info.key_name, key_info.key_area);
+        settle_injected_events(key_info);
         console().print_line("已松开按键(" + key_info.display + ")");
         start_block(key_info.key_name, KEY_BLOCK_DURATION_S);
         console().print_line("已屏蔽按键(" + key_info.display + ") 2秒");
     } catch (...) {
         console().print_line("松开按键 " + key_info.display +
                              " 时出错: " + failure_text(std::current_exception()));
+    }
+}
+
+void KeyActions::settle_injected_events(const PressedKey& key_info) {
+    // A key state query is answered only after every event that the input
+    // facility injected before it has been handled (on X11: a round trip on the
+    // connection that sent them). Events sent through the key hook facility
+    // share a connection with its grabs and are ordered before them anyway.
+    const auto vk_code = probe_vk_code(probe_name(key_info.key_area, key_info.key_name));
+    if (!vk_code) return;
+    try {
+        devices_.input->get_async_key_state(*vk_code);
+    } catch (...) {
+        // The release was already reported; the block must start regardless.
     }
 }
 

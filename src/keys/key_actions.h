@@ -54,6 +54,7 @@ class KeyActions final : public KeyReaction {
   private:
     common::Console& console() const { return *devices_.console; }
     void start_block(std::string_view key_name, double duration_s);
+    void settle_injected_events(const PressedKey& key_info);
 
     VirtualKeyboard& keyboard_;
     const KeySlotSource& slots_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_keyboard.h"
+#include "fixed_slots.h"
 
 namespace keys {
 namespace {
@@ -19,18 +20,12 @@ using platform::HookDecision;
 using platform::KeyDirection;
 using platform::fake::KeyState;
 using Lines = std::vector<std::string>;
-using Slots = std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>;
+using testing::FixedSlots;
 
 constexpr auto WAIT_LIMIT = 10s;
 constexpr int VK_D = 68;
 constexpr int VK_W = 87;
 constexpr int VK_X = 88;
-
-class FixedSlots final : public KeySlotSource {
-  public:
-    Slots read_key_slots() const override { return slots; }
-    Slots slots{};  // all disabled and empty
-};
 
 // Holds key blocks open until the test lets them end, instead of sleeping.
 class BlockGate {
