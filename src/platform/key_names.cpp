@@ -136,6 +136,19 @@ std::optional<NamedKey> find_named_key(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<int> virtual_key_for_scan_code(int scan_code, KeyExtent extent) {
+    if (scan_code == NUMPAD_DIVIDE_SCAN && extent == KeyExtent::Extended) return VK_DIVIDE_CODE;
+    if (scan_code == 0x1C) return VK_RETURN_CODE;
+    for (const auto& key : NAMED_KEYS) {
+        if (key.scan_code == scan_code && key.extent == extent) return key.virtual_key;
+    }
+    if (extent == KeyExtent::Extended) return std::nullopt;
+    for (const auto& key : NUMPAD_KEYS) {
+        if (key.scan_code == scan_code && key.virtual_key != VK_DIVIDE_CODE) return key.virtual_key;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> key_event_name(int virtual_key, int scan_code, KeyExtent extent) {
     if (virtual_key == 0) return name_by_scan_code(scan_code, extent);
     if (extent == KeyExtent::Normal && is_numpad_navigation_key(virtual_key)) {

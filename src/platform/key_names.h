@@ -22,6 +22,10 @@ struct NamedKey {
 // The key that send_key accepts under `name` (exact, lower case), or nothing.
 std::optional<NamedKey> find_named_key(std::string_view name);
 
+// The virtual key that a set-1 scan code stands for; numpad keys give their
+// NumLock-on codes (VK_NUMPAD5 for 0x4C). Nothing for unknown codes.
+std::optional<int> virtual_key_for_scan_code(int scan_code, KeyExtent extent);
+
 // The name that hooks see for a key event. `virtual_key` may be 0 (scan-code
 // injection), in which case the scan code decides. Numpad keys report their
 // bare characters whatever the NumLock state; left and right modifier keys

@@ -1,0 +1,151 @@
+#include "platform/key_hook.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/key_names.h"
+#include "platform/platform_error.h"
+#include "platform/x11/virtual_keys.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11/xtest_keys.h"
+
+namespace platform {
+namespace {
+
+// X11 can watch key events (XRecord) but not withhold them from the focused
+// client, so a swallowing hook is realised as passive grabs on the root window
+// of every keycode whose name the callback swallows, with any modifiers. The
+// grabbed events come to this client and are discarded unread. Each keycode is
+// grabbed once however many hooks want it and released with the last of them.
+class X11KeyHook final : public KeyHook {
+  public:
+    X11KeyHook() : root_(DefaultRootWindow(display_.get())) { x11::require_xtest(display_.get()); }
+
+    ~X11KeyHook() override {
+        try {
+            remove_all_hooks();
+        } catch (...) {
+            // The connection closes below, which releases every grab anyway.
+        }
+    }
+
+    X11KeyHook(const X11KeyHook&) = delete;
+    X11KeyHook& operator=(const X11KeyHook&) = delete;
+    X11KeyHook(X11KeyHook&&) = delete;
+    X11KeyHook& operator=(X11KeyHook&&) = delete;
+
+    void send_key(std::string_view name, KeyDirection direction) override {
+        const auto key = find_named_key(name);
+        if (!key) throw PlatformError("unknown key name '" + std::string(name) + "'");
+        std::lock_guard lock(mutex_);
+        x11::send_fake_key(
+            display_.get(),
+            x11::keycode_for_virtual_key(display_.get(), key->virtual_key, key->extent), direction);
+    }
+
+    void send_scan_code(int scan_code, KeyDirection direction) override {
+        const auto virtual_key = virtual_key_for_scan_code(scan_code, KeyExtent::Normal);
+        if (!virtual_key) throw PlatformError("unknown scan code " + std::to_string(scan_code));
+        std::lock_guard lock(mutex_);
+        x11::send_fake_key(
+            display_.get(),
+            x11::keycode_for_virtual_key(display_.get(), *virtual_key, KeyExtent::Normal),
+            direction);
+    }
+
+    HookId add_hook(HookCallback callback) override {
+        std::lock_guard lock(mutex_);
+        discard_grabbed_events();
+        const auto keycodes = keycodes_swallowed_by(callback);
+        std::vector<KeyCode> newly_grabbed;
+        for (const KeyCode keycode : keycodes) {
+            if (grab_counts_[keycode]++ == 0) newly_grabbed.push_back(keycode);
+        }
+        if (!newly_grabbed.empty()) {
+            int error = Success;
+            {
+                x11::ErrorTrap trap(display_.get());
+                for (const KeyCode keycode : newly_grabbed) {
+                    XGrabKey(display_.get(), keycode, AnyModifier, root_, False, GrabModeAsync,
+                             GrabModeAsync);
+                }
+                error = trap.sync_and_check();
+            }
+            if (error != Success) {
+                release(keycodes);
+                throw PlatformError(error == BadAccess
+                                        ? "another client already grabs a key of this hook"
+                                        : "the X server refused a key grab");
+            }
+        }
+        const HookId id = next_id_++;
+        hooks_.emplace(id, keycodes);
+        return id;
+    }
+
+    void remove_hook(HookId id) override {
+        std::lock_guard lock(mutex_);
+        const auto it = hooks_.find(id);
+        if (it == hooks_.end()) return;
+        const auto keycodes = std::move(it->second);
+        hooks_.erase(it);
+        release(keycodes);
+        discard_grabbed_events();
+    }
+
+    void remove_all_hooks() override {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, keycodes] : hooks_) release(keycodes);
+        hooks_.clear();
+        discard_grabbed_events();
+    }
+
+  private:
+    std::set<KeyCode> keycodes_swallowed_by(const HookCallback& callback) {
+        int min_keycode = 0;
+        int max_keycode = 0;
+        XDisplayKeycodes(display_.get(), &min_keycode, &max_keycode);
+        std::set<KeyCode> keycodes;
+        for (int code = min_keycode; code <= max_keycode; ++code) {
+            const auto keycode = static_cast<KeyCode>(code);
+            const auto name = x11::keycode_event_name(display_.get(), keycode);
+            if (name && callback(*name) == HookDecision::Swallow) keycodes.insert(keycode);
+        }
+        return keycodes;
+    }
+
+    // Drops this hook's share of the grabs; ungrabs keycodes no hook needs.
+    void release(const std::set<KeyCode>& keycodes) {
+        x11::ErrorTrap trap(display_.get());
+        for (const KeyCode keycode : keycodes) {
+            auto it = grab_counts_.find(keycode);
+            if (it == grab_counts_.end()) continue;
+            if (--it->second == 0) {
+                XUngrabKey(display_.get(), keycode, AnyModifier, root_);
+                grab_counts_.erase(it);
+            }
+        }
+        trap.sync_and_check();
+    }
+
+    // The swallowed events queue up on this connection; nobody reads them.
+    void discard_grabbed_events() { XSync(display_.get(), True); }
+
+    std::mutex mutex_;
+    x11::DisplayPtr display_ = x11::open_display();
+    Window root_;
+    std::map<HookId, std::set<KeyCode>> hooks_;
+    std::map<KeyCode, int> grab_counts_;
+    HookId next_id_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyHook> open_key_hook() {
+    return std::make_unique<X11KeyHook>();
+}
+
+}  // namespace platform
