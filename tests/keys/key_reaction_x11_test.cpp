@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <ostream>
+#include <string>
 
 #include "common/console.h"
 #include "fixed_slots.h"
@@ -119,10 +121,15 @@ constexpr auto RELEASE = KeyEventType::Release;
 
 // One case per injection path that a held action key can take.
 struct HeldKeyCase {
+    const char* path;
     const char* identifier;
     const char* display;
     KeySym keysym;
 };
+
+void PrintTo(const HeldKeyCase& c, std::ostream* out) {
+    *out << c.identifier;
+}
 
 class HeldKeyX11Test : public KeyReactionX11Test,
                        public ::testing::WithParamInterface<HeldKeyCase> {};
@@ -173,14 +180,11 @@ TEST_P(HeldKeyX11Test, HeldKeyIsReleasedOnceThenSwallowedForTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InjectionPaths, HeldKeyX11Test,
-                         ::testing::Values(HeldKeyCase{"alpha.d", "字母 d", XK_d},
-                                           HeldKeyCase{"arrow.up", "上箭头键", XK_Up},
-                                           HeldKeyCase{"numpad.5", "小键盘 5", XK_KP_5}),
-                         [](const auto& info) {
-                             return std::string(info.index == 0   ? "ByName"
-                                                : info.index == 1 ? "Arrow"
-                                                                  : "ScanCode");
-                         });
+                         ::testing::Values(HeldKeyCase{"ByName", "alpha.d", "字母 d", XK_d},
+                                           HeldKeyCase{"Arrow", "arrow.up", "上箭头键", XK_Up},
+                                           HeldKeyCase{"ScanCode", "numpad.5", "小键盘 5",
+                                                       XK_KP_5}),
+                         [](const auto& info) { return std::string(info.param.path); });
 
 TEST_F(KeyReactionX11Test, BackKeyTapReachesTheFocusedWindow) {
     slots.slots[0] = {"alpha.w", "字母 w", true};
