@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "keys/failure_text.h"
 #include "keys/text_characters.h"
 
 namespace keys {
@@ -76,16 +77,6 @@ std::string progress_line(InjectionPath path, const PressedKeyEntry& entry, KeyD
             break;
     }
     return "使用键名 " + entry.name + " " + action + " " + display;
-}
-
-std::string failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
 }
 
 std::uint32_t with_direction(std::uint32_t flags, KeyDirection direction) {

@@ -5,22 +5,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "keys/failure_text.h"
 #include "keys/key_catalogue.h"
 
 namespace keys {
 namespace {
 
 constexpr std::size_t BACK_KEY_SLOT = 0;
-
-std::string failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
 
 KeyIdentifierParts split_or_throw(const std::string& identifier) {
     auto parts = split_key_identifier(identifier);

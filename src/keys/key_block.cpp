@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "keys/failure_text.h"
+
 namespace keys {
 namespace {
 
@@ -16,16 +18,6 @@ std::string lower_ascii(std::string_view text) {
     std::string lowered(text);
     for (auto& c : lowered) c = lower_ascii(c);
     return lowered;
-}
-
-std::string failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
 }
 
 }  // namespace
