@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 
 #include "common/console.h"
 #include "fixed_slots.h"
 #include "keys/key_actions.h"
+#include "observed_block.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
 #include "x11_key_recorder.h"
@@ -25,64 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::KeyEventType;
+using testing::ms_between;
+using testing::ObservedBlock;
 using testing::RecordedKey;
 
 constexpr auto WAIT_LIMIT = 10s;
 constexpr KeySym SENTINEL_KEY = XK_k;  // never blocked; marks the end of a burst of events
-
-double ms_between(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The real sleep of a block, observed: tells the test when the hook is in
-// place, and holds the block's end until the test has checked it (the block
-// still lasts at least its full duration).
-class ObservedBlock {
-  public:
-    BlockWait wait() {
-        return [state = state_](double duration_s) {
-            const auto start = Clock::now();
-            {
-                const std::lock_guard lock(state->mutex);
-                state->hooked = true;
-                state->duration_s = duration_s;
-            }
-            state->changed.notify_all();
-            sleep_for_duration(duration_s);
-            std::unique_lock lock(state->mutex);
-            state->changed.wait(lock, [&] { return state->may_end; });
-            state->slept_ms = ms_between(start, Clock::now());
-        };
-    }
-    bool wait_until_hooked() {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, WAIT_LIMIT, [&] { return state_->hooked; });
-    }
-    void let_end() {
-        const std::lock_guard lock(state_->mutex);
-        state_->may_end = true;
-        state_->changed.notify_all();
-    }
-    double duration_s() const {
-        const std::lock_guard lock(state_->mutex);
-        return state_->duration_s;
-    }
-    double slept_ms() const {
-        const std::lock_guard lock(state_->mutex);
-        return state_->slept_ms;
-    }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool hooked = false;
-        bool may_end = false;
-        double duration_s = 0;
-        double slept_ms = 0;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 class KeyReactionX11Test : public ::testing::Test {
   protected:
