@@ -3,14 +3,27 @@
 # Builds one GoogleTest binary into build/tests and registers its cases with
 # CTest under the given label (unit, gui, x11, win32, e2e). Tests of the gui
 # label run with Qt's offscreen platform.
+# In the mingw-w64 cross build the Win32 executables are only built here; the
+# Linux build registers and runs them under Wine (MeterlockWineTests).
 include(GoogleTest)
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+    # No GoogleTest package exists for the target: build Debian's sources.
+    set(METERLOCK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${METERLOCK_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+endif()
 
 function(meterlock_add_test)
     cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${METERLOCK_TEST_OUTPUT_DIR})
+    if(CMAKE_CROSSCOMPILING)
+        return()
+    endif()
     set(env ${T_ENV})
     if(T_LABEL STREQUAL "gui")
         list(APPEND env "QT_QPA_PLATFORM=offscreen")

@@ -22,8 +22,8 @@ enum class HookDecision { Pass, Swallow };
 // The decision must depend on the name alone and be quick: every key event of
 // the whole system waits for it. On X11 the callback is asked once per key name
 // when the hook is added (swallowing is realised as key grabs); on Windows it
-// runs on the facility's hook thread for each event. It must not throw, and it
-// must not keep or log the names it sees.
+// runs on the facility's hook thread for each event. It must not throw, must
+// not call back into the facility, and must not keep or log the names it sees.
 using HookCallback = std::function<HookDecision(std::string_view key_name)>;
 
 using HookId = std::uint64_t;

@@ -1,0 +1,58 @@
+# The win32 label: builds the platform layer and its tests for Windows with
+# mingw-w64 (an external project in build/win32, cmake/mingw-w64.cmake) and
+# runs them under Wine, serially, in one Wine session per test run: its own
+# Xvfb and a fresh WINEPREFIX under the build directory, set up by the first
+# win32 test and torn down by the last (tests/platform/win32/wine_session.sh).
+# Left out, with a note, when the cross compiler, Wine or Xvfb is missing.
+find_program(METERLOCK_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(METERLOCK_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine)
+find_program(METERLOCK_WINESERVER NAMES wineserver PATHS /usr/lib/wine /usr/lib64/wine)
+find_program(METERLOCK_XVFB Xvfb)
+if(NOT METERLOCK_MINGW_CXX OR NOT METERLOCK_WINE64 OR NOT METERLOCK_WINESERVER OR NOT METERLOCK_XVFB)
+    message(STATUS "win32 tests left out: mingw-w64 (posix), wine64 or Xvfb not found")
+    return()
+endif()
+
+include(ExternalProject)
+set(win32_build_dir ${CMAKE_BINARY_DIR}/win32)
+set(win32_tests_dir ${win32_build_dir}/tests)
+ExternalProject_Add(platform_win32
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${win32_build_dir}
+    CMAKE_ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
+        -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DMETERLOCK_PLATFORM_ONLY=ON
+        -DMETERLOCK_BUILD_BENCH=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+
+set(session_script ${CMAKE_SOURCE_DIR}/tests/platform/win32/wine_session.sh)
+set(session_dir ${CMAKE_BINARY_DIR}/wine-session)
+set(session_env METERLOCK_WINE64=${METERLOCK_WINE64} METERLOCK_WINESERVER=${METERLOCK_WINESERVER})
+
+function(meterlock_wine_test name)
+    add_test(NAME ${name}
+        COMMAND ${session_script} run ${session_dir} ${ARGN})
+    set_tests_properties(${name} PROPERTIES
+        LABELS win32 RUN_SERIAL TRUE TIMEOUT 300
+        FIXTURES_REQUIRED wine_session
+        ENVIRONMENT "${session_env}"
+        # A filter that selects nothing must not pass.
+        FAIL_REGULAR_EXPRESSION "Running 0 tests")
+endfunction()
+
+add_test(NAME win32.session.start
+    COMMAND ${session_script} start ${session_dir} ${win32_tests_dir}/wine_session_keeper.exe)
+add_test(NAME win32.session.stop COMMAND ${session_script} stop ${session_dir})
+set_tests_properties(win32.session.start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
+set_tests_properties(win32.session.stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
+set_tests_properties(win32.session.start win32.session.stop PROPERTIES
+    LABELS win32 RUN_SERIAL TRUE ENVIRONMENT "${session_env}")
+
+meterlock_wine_test(win32.platform_unit ${win32_tests_dir}/platform_unit_test.exe)
+foreach(suite ScreenGrabberTest KeyboardTest Monitors SystemInfo)
+    meterlock_wine_test(win32.${suite}
+        ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)
+endforeach()
