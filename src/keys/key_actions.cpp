@@ -1,0 +1,145 @@
+#include "keys/key_actions.h"
+
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "keys/failure_text.h"
+#include "keys/key_catalogue.h"
+
+namespace keys {
+namespace {
+
+constexpr std::size_t BACK_KEY_SLOT = 0;
+
+KeyIdentifierParts split_or_throw(const std::string& identifier) {
+    auto parts = split_key_identifier(identifier);
+    if (!parts) throw std::invalid_argument("key identifier '" + identifier + "' has no dot");
+    return std::move(*parts);
+}
+
+std::string slot_type(std::size_t slot) {
+    return std::string(1, settings::KEY_SLOT_LETTERS[slot]) + "_key";
+}
+
+}  // namespace
+
+KeyActions::KeyActions(VirtualKeyboard& keyboard, const KeySlotSource& slots,
+                       KeyboardDevices devices, BlockWait block_wait)
+    : keyboard_(keyboard),
+      slots_(slots),
+      devices_(std::move(devices)),
+      block_context_{devices_.key_hook, devices_.console, std::move(block_wait),
+                     std::make_shared<KeyBlockCounter>()} {}
+
+bool KeyActions::is_key_pressed(std::string_view key_name, std::string_view key_area) {
+    try {
+        const auto vk_code = probe_vk_code(probe_name(key_area, key_name));
+        if (!vk_code) return false;
+        const auto state =
+            static_cast<std::uint16_t>(devices_.input->get_async_key_state(*vk_code));
+        return (state & platform::KEY_STATE_DOWN_BIT) != 0;
+    } catch (...) {
+        console().print_line("检测按键 " + std::string(key_name) +
+                             " (区域: " + std::string(key_area) +
+                             ") 时出错: " + failure_text(std::current_exception()));
+        return false;
+    }
+}
+
+std::vector<PressedKey> KeyActions::get_pressed_configured_keys() {
+    std::vector<PressedKey> pressed;
+    try {
+        const auto slots = slots_.read_key_slots();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const auto& slot = slots[i];
+            if (!slot.enabled || slot.key.empty()) continue;
+            try {
+                auto parts = split_or_throw(slot.key);
+                if (is_key_pressed(parts.key, parts.area)) {
+                    pressed.push_back({slot_type(i), slot.key, slot.display, std::move(parts.key),
+                                       std::move(parts.area)});
+                }
+            } catch (...) {
+                console().print_line("检查按键配置 " + slot.key +
+                                     " 时出错: " + failure_text(std::current_exception()));
+            }
+        }
+    } catch (...) {
+        console().print_line("读取按键配置时出错: " + failure_text(std::current_exception()));
+    }
+    return pressed;
+}
+
+void KeyActions::press_back_key() {
+    try {
+        const auto slot = slots_.read_key_slots()[BACK_KEY_SLOT];
+        if (!slot.enabled || slot.key.empty()) return;
+        const auto parts = split_or_throw(slot.key);
+        console().print_line("匹配成功，按下背身键(" + slot.display + ")");
+        keyboard_.press_key_by_name(parts.key, parts.area);
+        // The one wait on the detection thread: the game must see the key held.
+        std::this_thread::sleep_for(BACK_KEY_HOLD_MS);
+        keyboard_.release_key_by_name(parts.key, parts.area);
+        console().print_line("松开背身键(" + slot.display + ")");
+    } catch (...) {
+        console().print_line("按下背身键时出错: " + failure_text(std::current_exception()));
+    }
+}
+
+void KeyActions::release_specific_key(const std::string& /*key_type*/, const PressedKey& key_info,
+                                      int screen_x, int screen_y) {
+    try {
+        console().print_line("检测到匹配，松开按键(" + key_info.display + ")，位置: 屏幕(" +
+                             std::to_string(screen_x) + ", " + std::to_string(screen_y) + ")");
+        // The key-up must be in effect before the block's hook exists, or the
+        // hook swallows it; on X11 a grab that is in place before the key-up
+        // leaves the focused window with the key stuck down. So: inject, make
+        // sure the system has handled it, and only then start the block thread.
+        keyboard_.release_key_by_name(key_info.key_name, key_info.key_area);
+        settle_injected_events(key_info);
+        console().print_line("已松开按键(" + key_info.display + ")");
+        start_block(key_info.key_name, KEY_BLOCK_DURATION_S);
+        console().print_line("已屏蔽按键(" + key_info.display + ") 2秒");
+    } catch (...) {
+        console().print_line("松开按键 " + key_info.display +
+                             " 时出错: " + failure_text(std::current_exception()));
+    }
+}
+
+void KeyActions::settle_injected_events(const PressedKey& key_info) {
+    // A key state query is answered only after every event that the input
+    // facility injected before it has been handled (on X11: a round trip on the
+    // connection that sent them). Events sent through the key hook facility
+    // share a connection with its grabs and are ordered before them anyway.
+    const auto vk_code = probe_vk_code(probe_name(key_info.key_area, key_info.key_name));
+    if (!vk_code) return;
+    try {
+        devices_.input->get_async_key_state(*vk_code);
+    } catch (...) {
+        // The release was already reported; the block must start regardless.
+    }
+}
+
+void KeyActions::block_specific_key(std::string_view key_name, double duration_s) {
+    try {
+        start_block(key_name, duration_s);
+    } catch (...) {
+        console().print_line("[按键屏蔽] 错误: " + failure_text(std::current_exception()));
+    }
+}
+
+void KeyActions::start_block(std::string_view key_name, double duration_s) {
+    start_key_block(block_context_, std::string(key_name), duration_s);
+}
+
+std::size_t KeyActions::active_blocks() const {
+    return block_context_.counter->active();
+}
+
+bool KeyActions::wait_for_blocks(std::chrono::milliseconds timeout, std::size_t remaining) const {
+    return block_context_.counter->wait_until_at_most(remaining, timeout);
+}
+
+}  // namespace keys

@@ -1,0 +1,122 @@
+// The key reaction against the Win32 layer under Wine: a window of the test is
+// the foreground window, as the game would be; the user's held key is played
+// with SendInput; the block swallows through the real low-level hook.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "../fixed_slots.h"
+#include "../observed_block.h"
+#include "common/console.h"
+#include "keys/key_actions.h"
+#include "platform/input.h"
+#include "platform/key_hook.h"
+#include "test_windows.h"
+
+namespace keys {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test_support::KeyEventType;
+using test_support::KeyMessage;
+using testing::ms_between;
+using testing::ObservedBlock;
+
+constexpr int VK_D = 'D';
+constexpr int VK_W = 'W';
+constexpr int VK_SENTINEL = 'K';  // never blocked; marks the end of a burst of events
+
+class KeyReactionWin32Test : public ::testing::Test {
+  protected:
+    void SetUp() override { windows.focus_window(); }
+    void TearDown() override {
+        block.let_end();
+        EXPECT_TRUE(actions.wait_for_blocks(ObservedBlock::WAIT_LIMIT));
+    }
+
+    // The user's keyboard, by virtual key.
+    void user_key(int virtual_key, KeyEventType type) {
+        devices.input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0,
+                                   type == KeyEventType::Release ? platform::KEY_FLAG_KEYUP : 0, 0);
+    }
+    void user_tap(int virtual_key) {
+        user_key(virtual_key, KeyEventType::Press);
+        user_key(virtual_key, KeyEventType::Release);
+    }
+    // The types and virtual keys received, in order.
+    std::vector<std::pair<KeyEventType, int>> received() {
+        std::vector<std::pair<KeyEventType, int>> keys;
+        for (const KeyMessage& key : windows.received())
+            keys.emplace_back(key.type, key.virtual_key);
+        return keys;
+    }
+
+    test_support::TestWindows windows;
+    KeyboardDevices devices{std::shared_ptr<platform::Input>(platform::open_input()),
+                            std::shared_ptr<platform::KeyHook>(platform::open_key_hook()),
+                            std::make_shared<common::RecordingConsole>()};
+    testing::FixedSlots slots;
+    ObservedBlock block;
+    VirtualKeyboard keyboard{devices};
+    KeyActions actions{keyboard, slots, devices, block.wait()};
+};
+
+constexpr auto PRESS = KeyEventType::Press;
+constexpr auto RELEASE = KeyEventType::Release;
+
+TEST_F(KeyReactionWin32Test, HeldKeyIsReleasedOnceThenSwallowedForTwoSeconds) {
+    slots.slots[1] = {"alpha.d", "字母 d", true};
+    user_key(VK_D, PRESS);
+    ASSERT_TRUE(windows.wait_for_key(PRESS, VK_D));
+    const auto held = actions.get_pressed_configured_keys();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].type, "d_key");
+
+    windows.clear();
+    const auto called = Clock::now();
+    actions.release_specific_key(held[0].type, held[0], 640, 360);
+    const auto returned = Clock::now();
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));
+    const auto key_up_seen = Clock::now();
+
+    ASSERT_TRUE(block.wait_until_hooked());
+    EXPECT_EQ(block.duration_s(), KEY_BLOCK_DURATION_S);
+    user_tap(VK_D);
+    user_tap(VK_SENTINEL);
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_SENTINEL));
+    EXPECT_EQ(received(), (std::vector<std::pair<KeyEventType, int>>{
+                              {RELEASE, VK_D}, {PRESS, VK_SENTINEL}, {RELEASE, VK_SENTINEL}}));
+
+    block.let_end();
+    ASSERT_TRUE(actions.wait_for_blocks(ObservedBlock::WAIT_LIMIT));
+    windows.clear();
+    user_tap(VK_D);
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));
+    EXPECT_EQ(received(),
+              (std::vector<std::pair<KeyEventType, int>>{{PRESS, VK_D}, {RELEASE, VK_D}}));
+
+    std::printf(
+        "[ timing ] alpha.d: release_specific_key returned after %.2f ms, key-up seen by "
+        "the window %.2f ms after the call, block slept %.0f ms\n",
+        ms_between(called, returned), ms_between(called, key_up_seen), block.slept_ms());
+}
+
+TEST_F(KeyReactionWin32Test, BackKeyTapReachesTheForegroundWindow) {
+    slots.slots[0] = {"alpha.w", "字母 w", true};
+    const auto called = Clock::now();
+    actions.press_back_key();
+    const auto returned = Clock::now();
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_W));
+    EXPECT_EQ(received(),
+              (std::vector<std::pair<KeyEventType, int>>{{PRESS, VK_W}, {RELEASE, VK_W}}));
+    std::printf("[ timing ] back-key tap: press_back_key took %.2f ms\n",
+                ms_between(called, returned));
+}
+
+}  // namespace
+}  // namespace keys
