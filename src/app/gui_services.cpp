@@ -1,5 +1,7 @@
 #include "app/gui_services.h"
 
+#include "app/unavailable_keyboard.h"
+#include "common/console.h"
 #include "ui/qt_message_dialogs.h"
 
 namespace app {
@@ -12,6 +14,22 @@ GuiServices default_gui_services() {
         return platform::open_monitor_enumerator()->enumerate_monitors();
     };
     services.open_system_info = [] { return platform::open_system_info(); };
+    services.open_input = []() -> std::shared_ptr<platform::Input> {
+        try {
+            return platform::open_input();
+        } catch (const std::exception& e) {
+            common::stdout_console().print_line(std::string("键盘输入不可用: ") + e.what());
+            return unavailable_input(e.what());
+        }
+    };
+    services.open_key_hook = []() -> std::shared_ptr<platform::KeyHook> {
+        try {
+            return platform::open_key_hook();
+        } catch (const std::exception& e) {
+            common::stdout_console().print_line(std::string("按键钩子不可用: ") + e.what());
+            return unavailable_key_hook(e.what());
+        }
+    };
     return services;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input.h"
+#include "platform/key_hook.h"
 #include "platform/monitors.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
@@ -21,6 +23,9 @@ struct GuiServices {
     std::function<std::unique_ptr<platform::ScreenGrabber>()> open_screen_grabber;
     std::function<std::vector<platform::Monitor>()> enumerate_monitors;
     std::function<std::unique_ptr<platform::SystemInfo>()> open_system_info;
+    // Opened once for the program's life; shared with key block threads.
+    std::function<std::shared_ptr<platform::Input>()> open_input;
+    std::function<std::shared_ptr<platform::KeyHook>()> open_key_hook;
 };
 
 GuiServices default_gui_services();

@@ -14,6 +14,7 @@
 
 #include "app/basketball_theme.h"
 #include "app/control_root.h"
+#include "app/detection_components.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
@@ -152,7 +153,34 @@ void ScreenMatcherGUI::create_widgets() {
     setup_basketball_theme();
     widgets_ = create_control_widgets(root_);
     update_cpu_info();
+    // The match banner comes with the detection components, hidden.
+    detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
     bind_widgets();
+    publish_state();
+}
+
+void ScreenMatcherGUI::publish_state() {
+    detection::DetectionState& state = detection_->state;
+    state.set_threshold(to_std(threshold_.text()));
+    state.set_region(settings::RegionTexts{to_std(region_[0].text()), to_std(region_[1].text()),
+                                           to_std(region_[2].text()), to_std(region_[3].text())});
+    state.set_key_interval(to_std(key_interval_));
+    state.set_thread_count(to_std(thread_count_));
+    state.set_template_path(to_std(template_path_));
+    state.set_template(template_);
+    state.set_key_slots(key_slots_);
+    state.use_multithread = use_multithread_;
+    state.show_preview = widgets_.show_preview_check->isChecked();
+    state.show_match_notification = widgets_.show_match_notification_check->isChecked();
+}
+
+void ScreenMatcherGUI::toggle_matching() {
+    publish_state();
+    detection_->run_control.toggle_matching();
+}
+
+bool ScreenMatcherGUI::is_running() const {
+    return detection_->run_control.is_running();
 }
 
 void ScreenMatcherGUI::bind_widgets() {
@@ -178,6 +206,7 @@ void ScreenMatcherGUI::bind_widgets() {
             [this](const QString& text) { threshold_.set_text(text); });
     connect(&threshold_, &ui::TextVariable::written, this, [this](const QString& text) {
         if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
+        detection_->state.set_threshold(to_std(text));  // workers read it every frame
         validate_threshold();
     });
     connect(w.training_preset_btn, &QPushButton::clicked, this,
@@ -187,12 +216,18 @@ void ScreenMatcherGUI::bind_widgets() {
     connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
 
     for (ui::TextVariable& text : region_) {
-        connect(&text, &ui::TextVariable::written, this, [this] { validate_and_update(); });
+        connect(&text, &ui::TextVariable::written, this, [this] {
+            publish_state();
+            validate_and_update();
+        });
     }
+    connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });
 
     w.use_w_key_check->setChecked(key_slots_[0].enabled);
-    connect(w.use_w_key_check, &QCheckBox::toggled, this,
-            [this](bool checked) { key_slots_[0].enabled = checked; });
+    connect(w.use_w_key_check, &QCheckBox::toggled, this, [this](bool checked) {
+        key_slots_[0].enabled = checked;
+        publish_state();
+    });
     w.w_key_display_label->setText(to_q(key_slots_[0].display));
     connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
 
@@ -203,6 +238,10 @@ void ScreenMatcherGUI::bind_widgets() {
 
     w.show_preview_check->setChecked(defaults.show_preview);
     w.show_match_notification_check->setChecked(defaults.show_match_notification);
+    connect(w.show_preview_check, &QCheckBox::toggled, this,
+            [this](bool checked) { detection_->state.show_preview = checked; });
+    connect(w.show_match_notification_check, &QCheckBox::toggled, this,
+            [this](bool checked) { detection_->state.show_match_notification = checked; });
     w.show_region_preview_check->setChecked(defaults.show_region_preview);
 }
 
@@ -220,7 +259,7 @@ void ScreenMatcherGUI::validate_threshold() {
 }
 
 void ScreenMatcherGUI::validate_and_update() {
-    if (is_running_ && auto_update_region_) {
+    if (is_running() && auto_update_region_) {
         apply_region();
     }
     if (widgets_.show_region_preview_check->isChecked()) {
@@ -295,7 +334,7 @@ bool ScreenMatcherGUI::apply_region() {
     if (!rect) {
         return false;
     }
-    if (is_running_) {
+    if (is_running()) {
         set_status(QStringLiteral("已更新检测区域: X=%1, Y=%2, 宽=%3, 高=%4")
                        .arg(rect->x)
                        .arg(rect->y)
@@ -342,6 +381,7 @@ void ScreenMatcherGUI::on_key_selected(const QString& key_identifier, const QStr
     key_slots_[0].key = to_std(key_identifier);
     key_slots_[0].display = to_std(display);
     widgets_.w_key_display_label->setText(display);
+    publish_state();
     set_status(QStringLiteral("已选择背身键: ") + display);
     auto_save_config();
 }
@@ -381,11 +421,13 @@ void ScreenMatcherGUI::save_last_config() {
 void ScreenMatcherGUI::load_last_config() {
     SettingsBinding binding(*this);
     settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
+    publish_state();
 }
 
 void ScreenMatcherGUI::update_resolution() {
     SettingsBinding binding(*this);
     settings::update_resolution(to_std(last_config_file_), binding);
+    publish_state();
 }
 
 void ScreenMatcherGUI::restore_text(std::string_view key, const QString& value) {
@@ -445,6 +487,7 @@ void ScreenMatcherGUI::on_closing() {
         return;
     }
     closing_ = true;
+    detection_->run_control.shutdown();  // stops an active run and joins its threads
     hide_region_border();
     save_last_config();
     root_->hide();

@@ -26,6 +26,7 @@ struct RegionTexts;
 namespace app {
 
 class ControlRoot;
+class DetectionComponents;
 class ThresholdDebugWindow;
 
 // The control window and owner of the application state. It composes the
@@ -68,8 +69,11 @@ class ScreenMatcherGUI : public QObject {
     void update_cpu_info();
     region::RegionTools& region_tools() { return *region_tools_; }
 
+    // The start button.
+    void toggle_matching();
     // A detection run is active.
-    bool is_running() const { return is_running_; }
+    bool is_running() const;
+    DetectionComponents& detection() { return *detection_; }
 
     // The settings file's view of the state.
     settings::SettingsState settings_state() const;
@@ -94,6 +98,8 @@ class ScreenMatcherGUI : public QObject {
     void restore_flag(std::string_view key, bool value);
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
     region::RegionTexts region_texts() const;
+    // Copies the state that detection threads read into the published snapshot.
+    void publish_state();
 
     ControlRoot* root_;
     GuiServices services_;
@@ -116,7 +122,7 @@ class ScreenMatcherGUI : public QObject {
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
     std::unique_ptr<keys::KeySelector> key_selector_;
     region::RegionTools* region_tools_ = nullptr;  // child of this object
-    bool is_running_ = false;
+    std::unique_ptr<DetectionComponents> detection_;
     bool closing_ = false;
 };
 

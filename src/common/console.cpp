@@ -21,8 +21,12 @@ class StdoutConsole : public Console {
 }  // namespace
 
 Console& stdout_console() {
-    static StdoutConsole console;
-    return console;
+    static auto* const console = new StdoutConsole;  // immortal on purpose
+    return *console;
+}
+
+std::shared_ptr<Console> shared_stdout_console() {
+    return std::shared_ptr<Console>(&stdout_console(), [](Console*) {});
 }
 
 }  // namespace common

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,8 +16,10 @@ class Console {
     virtual void print_line(std::string_view line) = 0;
 };
 
-// Standard output, flushed after every line.
+// Standard output, flushed after every line. It is never destroyed, so
+// background threads that outlive main (key blocks) may still print.
 Console& stdout_console();
+std::shared_ptr<Console> shared_stdout_console();
 
 // Keeps the lines for tests.
 class RecordingConsole : public Console {

@@ -12,6 +12,8 @@
 
 #include "app/control_root.h"
 #include "app/screen_matcher_gui.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_system.h"
 #include "region/region_border.h"
@@ -49,6 +51,8 @@ class RegionToolsTest : public ::testing::Test {
             info->description = cpu_description_;
             return info;
         };
+        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
+        services.open_key_hook = [] { return std::make_shared<platform::fake::FakeKeyHook>(); };
         root_ = std::make_unique<ControlRoot>();
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
     }
