@@ -30,8 +30,8 @@ const cv::Scalar TARGET_LINE_BGR{255, 255, 255};
 const cv::Scalar MARKER_BGR{240, 240, 240};
 const cv::Scalar LABEL_BGR{190, 190, 190};
 
-const cv::Scalar RELEASE_PANEL_BGR{40, 210, 255};
-const cv::Scalar RELEASE_BORDER_BGR{0, 90, 160};
+const cv::Scalar RELEASE_PANEL_BGR{250, 170, 20};
+const cv::Scalar RELEASE_BORDER_BGR{255, 255, 255};
 const cv::Scalar RELEASE_BAR_BGR{70, 230, 70};
 const cv::Scalar RELEASE_STRIPE_BGR{20, 90, 20};
 const cv::Scalar RELEASE_TEXT_BGR{10, 10, 10};

@@ -17,10 +17,12 @@ namespace meter_sim {
 inline constexpr int WINDOW_WIDTH_PX = 560;
 inline constexpr int WINDOW_HEIGHT_PX = 400;
 
-// The meter panel; only this rectangle changes between frames.
+// The meter panel (its borders reach a little beyond it).
 inline const cv::Rect PANEL_RECT{130, 300, 300, 64};
 
-// The template: the panel with a margin of background around it.
+// The template: the panel with a margin of background around it. The meter
+// draws nothing outside it, so it is also the only area that changes from one
+// frame to the next.
 inline constexpr int TEMPLATE_MARGIN_PX = 6;
 inline const cv::Rect TEMPLATE_RECT{
     PANEL_RECT.x - TEMPLATE_MARGIN_PX, PANEL_RECT.y - TEMPLATE_MARGIN_PX,

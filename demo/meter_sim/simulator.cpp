@@ -76,7 +76,7 @@ class Simulator {
     void step(Clock::time_point now) {
         if (showing_ && now >= hide_at_) {
             draw_filling(now);
-            window_.put(frame_, PANEL_RECT);
+            window_.put(frame_, TEMPLATE_RECT);
             window_.sync();
             record_.appearances.back().hidden_at = Clock::now();
             showing_ = false;
@@ -85,7 +85,7 @@ class Simulator {
             show_release();
         } else if (!showing_ && now >= next_frame_) {
             draw_filling(now);
-            window_.put(frame_, PANEL_RECT);
+            window_.put(frame_, TEMPLATE_RECT);
             window_.flush();
             next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
         }
@@ -100,7 +100,7 @@ class Simulator {
 
     void show_release() {
         draw_meter(frame_, {MeterPhase::Release, TARGET_FILL});
-        window_.put(frame_, PANEL_RECT);
+        window_.put(frame_, TEMPLATE_RECT);
         window_.sync();
         const auto shown_at = Clock::now();
         record_.appearances.push_back({shown_at, shown_at});
@@ -112,7 +112,7 @@ class Simulator {
     }
 
     void draw_filling(Clock::time_point now) {
-        background_(PANEL_RECT).copyTo(frame_(PANEL_RECT));
+        background_(TEMPLATE_RECT).copyTo(frame_(TEMPLATE_RECT));
         draw_meter(frame_, {MeterPhase::Filling, fill_at(now)});
     }
 
