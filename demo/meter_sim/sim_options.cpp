@@ -36,7 +36,7 @@ const char* const SIM_USAGE =
     "  --x X --y Y            window position, desktop pixels (default 690, 252)\n"
     "  --back-key K           key expected after each appearance (default w)\n"
     "  --hold-key K           hold key K through XTest from start to end\n"
-    "  --repress-ms N         press the held key again N ms after each release (default off)\n"
+    "  --repress-ms N         press the held key again once it has been up N ms (default off)\n"
     "  --key-log              print every key event received\n";
 
 SimOptions parse_sim_options(const std::vector<std::string>& args) {

@@ -23,8 +23,8 @@ struct SimOptions {
     int y = DEFAULT_Y;
     std::string back_key = "w";
     std::optional<std::string> hold_key;  // held through XTest from start to end
-    int repress_ms = 0;                   // press the held key again this long after each
-                                          // release it receives; 0 never
+    int repress_ms = 0;                   // press the held key again once it has been up
+                                          // this long; 0 never
     bool key_log = false;                 // print every key event received
     bool help = false;
 };

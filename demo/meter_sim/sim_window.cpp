@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
@@ -23,6 +24,8 @@ constexpr unsigned long BLUE_MASK = 0x0000FF;
 constexpr int PIXEL_BITS = 32;
 constexpr int PIXEL_BYTES = 4;
 constexpr int SCREEN_DEPTH = 24;
+constexpr int KEYMAP_BYTES = 32;
+constexpr int BITS_PER_BYTE = 8;
 constexpr auto APPEAR_TIMEOUT = std::chrono::seconds(10);
 constexpr auto APPEAR_POLL = std::chrono::milliseconds(5);
 
@@ -178,6 +181,13 @@ std::string SimWindow::key_name(XKeyEvent& event) const {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+bool SimWindow::is_key_down(const std::string& key_name) {
+    const KeyCode keycode = XKeysymToKeycode(display_.get(), XStringToKeysym(key_name.c_str()));
+    std::array<char, KEYMAP_BYTES> keys{};
+    XQueryKeymap(display_.get(), keys.data());
+    return ((keys[keycode / BITS_PER_BYTE] >> (keycode % BITS_PER_BYTE)) & 1) != 0;
 }
 
 void SimWindow::send_key(const std::string& key_name, KeyMotion motion) {

@@ -56,6 +56,8 @@ class SimWindow {
 
     // Lower-case name of the key of a key event ("w", "d", "space", ...).
     std::string key_name(XKeyEvent& event) const;
+    // Whether the server holds the key down now (whoever pressed it).
+    bool is_key_down(const std::string& key_name);
     // A key event through XTest, flushed; it reaches whoever has the focus or
     // holds a grab, like a key on the keyboard.
     void send_key(const std::string& key_name, KeyMotion motion);

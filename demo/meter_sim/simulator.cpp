@@ -17,6 +17,8 @@ using std::chrono::milliseconds;
 
 // About 60 frames a second for the moving fill.
 constexpr milliseconds FRAME_PERIOD{16};
+// How often the finger on the held key feels whether the key is still down.
+constexpr milliseconds FINGER_CHECK_PERIOD{5};
 constexpr long NANOSECONDS_PER_SECOND = 1'000'000'000;
 
 class Simulator {
@@ -89,10 +91,25 @@ class Simulator {
             window_.flush();
             next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
         }
-        if (repress_at_ && now >= *repress_at_) {
+        hold_finger(now);
+    }
+
+    bool finger_active() const { return options_.hold_key && options_.repress_ms > 0; }
+
+    // The finger stays on the held key: once the key has been up for
+    // repress_ms, whoever let it go (the reacting program's injected key-up,
+    // which a swallowing grab may keep from this window), it presses again.
+    void hold_finger(Clock::time_point now) {
+        if (!finger_active() || now < next_finger_check_) return;
+        next_finger_check_ = now + FINGER_CHECK_PERIOD;
+        if (window_.is_key_down(*options_.hold_key)) {
+            key_up_since_.reset();
+        } else if (!key_up_since_) {
+            key_up_since_ = now;
+        } else if (now - *key_up_since_ >= milliseconds(options_.repress_ms)) {
             window_.send_key(*options_.hold_key, KeyMotion::Down);
             record_.represses_sent.push_back(Clock::now());
-            repress_at_.reset();
+            key_up_since_.reset();
         }
     }
 
@@ -119,7 +136,7 @@ class Simulator {
     Clock::time_point next_deadline() const {
         Clock::time_point deadline = showing_ ? hide_at_ : next_frame_;
         if (!showing_ && more_to_show()) deadline = std::min(deadline, appearance_time(shown_));
-        if (repress_at_) deadline = std::min(deadline, *repress_at_);
+        if (finger_active()) deadline = std::min(deadline, next_finger_check_);
         return deadline;
     }
 
@@ -158,10 +175,6 @@ class Simulator {
             out_ << "key t_ms=" << std::fixed << at_ms << ' '
                  << (action == KeyAction::Press ? "press " : "release ") << key << std::endl;
         }
-        if (options_.hold_key && key == *options_.hold_key && action == KeyAction::Release &&
-            options_.repress_ms > 0) {
-            repress_at_ = at + milliseconds(options_.repress_ms);
-        }
         record_.keys.push_back({at, action, std::move(key)});
     }
 
@@ -191,7 +204,8 @@ class Simulator {
     Clock::time_point first_appearance_;
     Clock::time_point next_frame_;
     Clock::time_point hide_at_;
-    std::optional<Clock::time_point> repress_at_;
+    Clock::time_point next_finger_check_;
+    std::optional<Clock::time_point> key_up_since_;
     int shown_ = 0;
     bool showing_ = false;
 };

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "platform/input.h"
+#include "platform/key_hook.h"
 #include "platform/screen_grabber.h"
 
 namespace meter_reactor {
@@ -40,12 +44,17 @@ double match_score(const cv::Mat& frame_bgr, const cv::Mat& template_bgr) {
 struct MiniReactor::Devices {
     std::unique_ptr<platform::ScreenGrabber> grabber = platform::open_screen_grabber();
     std::unique_ptr<platform::Input> input = platform::open_input();
+    std::unique_ptr<platform::KeyHook> hook;  // only when keys are swallowed
 };
 
 MiniReactor::MiniReactor(ReactorOptions options)
     : options_(std::move(options)),
       reduced_template_(pyramid_level(options_.template_bgr, options_.match_level)),
-      devices_(std::make_unique<Devices>()) {}
+      devices_(std::make_unique<Devices>()) {
+    if (options_.release_key && options_.swallow_ms > 0) {
+        devices_->hook = platform::open_key_hook();
+    }
+}
 
 MiniReactor::~MiniReactor() = default;
 
@@ -58,6 +67,8 @@ void MiniReactor::run(const std::atomic<bool>& stop) {
     std::optional<Clock::time_point> last_match;
     // No pending back-key release while it is time_point::max().
     auto back_up_at = Clock::time_point::max();
+    // Swallowing hooks and when each ends.
+    std::vector<std::pair<platform::HookId, Clock::time_point>> swallowing;
     auto next_grab = Clock::now();
 
     while (!stop.load()) {
@@ -67,6 +78,11 @@ void MiniReactor::run(const std::atomic<bool>& stop) {
         if (grabbed_at >= back_up_at) {
             input.keybd_event(virtual_key(options_.back_key), 0, platform::KEY_FLAG_KEYUP, 0);
             back_up_at = Clock::time_point::max();
+        }
+
+        while (!swallowing.empty() && grabbed_at >= swallowing.front().second) {
+            devices_->hook->remove_hook(swallowing.front().first);
+            swallowing.erase(swallowing.begin());
         }
 
         const platform::BgraImage& image =
@@ -90,6 +106,14 @@ void MiniReactor::run(const std::atomic<bool>& stop) {
             if ((static_cast<std::uint16_t>(input.get_async_key_state(key)) &
                  platform::KEY_STATE_DOWN_BIT) != 0) {
                 input.keybd_event(key, 0, platform::KEY_FLAG_KEYUP, 0);
+                if (devices_->hook) {
+                    const std::string name(1, *options_.release_key);
+                    const auto id = devices_->hook->add_hook([name](std::string_view key_name) {
+                        return key_name == name ? platform::HookDecision::Swallow
+                                                : platform::HookDecision::Pass;
+                    });
+                    swallowing.emplace_back(id, now + milliseconds(options_.swallow_ms));
+                }
             }
         }
     }

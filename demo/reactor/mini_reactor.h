@@ -40,6 +40,7 @@ struct ReactorOptions {
     int match_level = DEFAULT_MATCH_LEVEL;  // frame and template both reduced this often
     char back_key = 'w';
     std::optional<char> release_key;  // released after a match when held down
+    int swallow_ms = 0;               // then its events are swallowed this long (0: not at all)
 };
 
 struct ReactorStats {

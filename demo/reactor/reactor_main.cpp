@@ -2,6 +2,7 @@
 // run from a meterlock working directory, for the simulator's tests and the
 // end-to-end benchmark while the real engine is not there.
 //   meter-reactor [--profile DIR] [--release-key K] [--pace-ms N] [--match-level L]
+//                 [--swallow-ms N]
 // Runs until SIGINT/SIGTERM, then prints "reactor: frames=F matches=M best_score=S".
 #include <csignal>
 #include <cstdio>
@@ -24,7 +25,8 @@ extern "C" void request_stop(int /*signal*/) {
 
 constexpr const char* USAGE =
     "usage: meter-reactor [--profile DIR] [--release-key K] [--pace-ms N]\n"
-    "                     [--match-level L]\n";
+    "                     [--match-level L]\n"
+    "                     [--swallow-ms N]\n";
 
 }  // namespace
 
@@ -33,6 +35,7 @@ struct ReactorArguments {
     std::optional<char> release_key;
     std::optional<int> pace_ms;
     std::optional<int> match_level;
+    std::optional<int> swallow_ms;
 };
 
 // Throws std::invalid_argument (std::stoi included) on a bad command line.
@@ -50,6 +53,8 @@ ReactorArguments parse_arguments(int argc, char** argv) {
             arguments.pace_ms = std::stoi(value);
         } else if (option == "--match-level") {
             arguments.match_level = std::stoi(value);
+        } else if (option == "--swallow-ms") {
+            arguments.swallow_ms = std::stoi(value);
         } else {
             throw std::invalid_argument("bad option " + option);
         }
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
         options.release_key = arguments.release_key;
         if (arguments.pace_ms) options.pace_ms = *arguments.pace_ms;
         if (arguments.match_level) options.match_level = *arguments.match_level;
+        if (arguments.swallow_ms) options.swallow_ms = *arguments.swallow_ms;
         meter_reactor::MiniReactor reactor(std::move(options));
         std::cout << "reactor: ready" << std::endl;
         reactor.run(stop_requested);

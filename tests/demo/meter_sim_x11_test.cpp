@@ -31,6 +31,8 @@ constexpr int RUN_TIMEOUT_MS = 60000;
 constexpr int APPEARANCES = 4;
 // Long enough that a grab every 10 ms sees it even on a busy machine.
 constexpr int HOLD_MS = 150;
+// Longer than the rest of the run after the appearance.
+constexpr int SWALLOW_MS = 5000;
 constexpr int KEYMAP_BYTES = 32;
 constexpr int BITS_PER_BYTE = 8;
 
@@ -185,6 +187,30 @@ TEST_F(MeterSimX11, HeldKeyIsReleasedAfterEachAppearanceAndPressedAgain) {
     EXPECT_EQ(hold[0].at("represses_swallowed"), "0");
     // The simulator lets go of the key when it ends.
     EXPECT_FALSE(keyboard_.is_down(XK_d));
+}
+
+TEST_F(MeterSimX11, PressAgainDuringTheSwallowIsReportedSwallowed) {
+    // One appearance: the reactor lets go of D and grabs it for the rest of the
+    // run, so the finger's next press goes to the grab, not to the window.
+    auto options = meter_reactor::read_profile(folder_.path());
+    options.release_key = 'd';
+    options.swallow_ms = SWALLOW_MS;
+    meter_reactor::ReactorStats stats;
+    const std::string output =
+        run_with_reactor(options,
+                         {"--count", "1", "--hold-ms", std::to_string(HOLD_MS), "--start-delay-ms",
+                          "500", "--hold-key", "d", "--repress-ms", "100"},
+                         stats);
+
+    const auto appearances = lines_starting(output, "appearance=");
+    ASSERT_EQ(appearances.size(), 1u) << output;
+    EXPECT_EQ(appearances[0].at("hit"), "1");
+    EXPECT_NE(appearances[0].at("d_release_ms"), "-");
+    const auto hold = lines_starting(output, "hold_key=");
+    ASSERT_EQ(hold.size(), 1u);
+    EXPECT_EQ(hold[0].at("releases"), "1");
+    EXPECT_GE(std::stoi(hold[0].at("represses")), 1);
+    EXPECT_EQ(hold[0].at("represses_seen"), "0");
 }
 
 }  // namespace
