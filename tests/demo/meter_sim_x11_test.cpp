@@ -31,6 +31,8 @@ constexpr int RUN_TIMEOUT_MS = 60000;
 constexpr int APPEARANCES = 4;
 // Long enough that a grab every 10 ms sees it even on a busy machine.
 constexpr int HOLD_MS = 150;
+constexpr const char* START_DELAY_MS = "500";
+constexpr const char* REPRESS_MS = "100";
 // Longer than the rest of the run after the appearance.
 constexpr int SWALLOW_MS = 5000;
 constexpr int KEYMAP_BYTES = 32;
@@ -140,7 +142,7 @@ TEST_F(MeterSimX11, ReportsTheBackKeyAfterEveryAppearance) {
     const std::string output =
         run_with_reactor(options,
                          {"--count", std::to_string(APPEARANCES), "--hold-ms",
-                          std::to_string(HOLD_MS), "--start-delay-ms", "500"},
+                          std::to_string(HOLD_MS), "--start-delay-ms", START_DELAY_MS},
                          stats);
 
     const auto appearances = lines_starting(output, "appearance=");
@@ -170,7 +172,7 @@ TEST_F(MeterSimX11, HeldKeyIsReleasedAfterEachAppearanceAndPressedAgain) {
     const std::string output = run_with_reactor(
         options,
         {"--count", std::to_string(APPEARANCES), "--hold-ms", std::to_string(HOLD_MS),
-         "--start-delay-ms", "500", "--hold-key", "d", "--repress-ms", "100"},
+         "--start-delay-ms", START_DELAY_MS, "--hold-key", "d", "--repress-ms", REPRESS_MS},
         stats);
 
     const auto appearances = lines_starting(output, "appearance=");
@@ -199,7 +201,7 @@ TEST_F(MeterSimX11, PressAgainDuringTheSwallowIsReportedSwallowed) {
     const std::string output =
         run_with_reactor(options,
                          {"--count", "1", "--hold-ms", std::to_string(HOLD_MS), "--start-delay-ms",
-                          "500", "--hold-key", "d", "--repress-ms", "100"},
+                          START_DELAY_MS, "--hold-key", "d", "--repress-ms", REPRESS_MS},
                          stats);
 
     const auto appearances = lines_starting(output, "appearance=");
