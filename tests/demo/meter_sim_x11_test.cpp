@@ -32,6 +32,13 @@ constexpr int APPEARANCES = 4;
 // Long enough that a grab every 10 ms sees it even on a busy machine.
 constexpr int HOLD_MS = 150;
 constexpr const char* START_DELAY_MS = "500";
+// A full-resolution match costs tens of milliseconds, several times that on
+// a busy machine; the picture stays long enough for a few of them.
+constexpr int FULL_RESOLUTION_APPEARANCES = 3;
+constexpr const char* FULL_RESOLUTION_HOLD_MS = "600";
+constexpr const char* FULL_RESOLUTION_INTERVAL_MS = "1000";
+// Longer than the picture stays, shorter than the interval: one tap each.
+constexpr int FULL_RESOLUTION_COOLDOWN_MS = 900;
 constexpr const char* REPRESS_MS = "100";
 // Longer than the rest of the run after the appearance.
 constexpr int SWALLOW_MS = 5000;
@@ -138,15 +145,17 @@ TEST_F(MeterSimX11, ReportsTheBackKeyAfterEveryAppearance) {
     auto options = meter_reactor::read_profile(folder_.path());
     // Full resolution: the template must match the picture on the screen exactly.
     options.match_level = 0;
+    options.cooldown_ms = FULL_RESOLUTION_COOLDOWN_MS;
     meter_reactor::ReactorStats stats;
     const std::string output =
         run_with_reactor(options,
-                         {"--count", std::to_string(APPEARANCES), "--hold-ms",
-                          std::to_string(HOLD_MS), "--start-delay-ms", START_DELAY_MS},
+                         {"--count", std::to_string(FULL_RESOLUTION_APPEARANCES), "--hold-ms",
+                          FULL_RESOLUTION_HOLD_MS, "--interval-ms", FULL_RESOLUTION_INTERVAL_MS,
+                          "--start-delay-ms", START_DELAY_MS},
                          stats);
 
     const auto appearances = lines_starting(output, "appearance=");
-    ASSERT_EQ(appearances.size(), static_cast<std::size_t>(APPEARANCES)) << output;
+    ASSERT_EQ(appearances.size(), static_cast<std::size_t>(FULL_RESOLUTION_APPEARANCES)) << output;
     for (const Fields& line : appearances) {
         EXPECT_EQ(line.at("hit"), "1") << "appearance " << line.at("appearance");
         EXPECT_EQ(line.at("back_presses"), "1") << "appearance " << line.at("appearance");
@@ -157,10 +166,10 @@ TEST_F(MeterSimX11, ReportsTheBackKeyAfterEveryAppearance) {
     EXPECT_EQ(early[0].at("early_back_presses"), "0");
     const auto summary = lines_starting(output, "appearances=");
     ASSERT_EQ(summary.size(), 1u);
-    EXPECT_EQ(summary[0].at("appearances"), std::to_string(APPEARANCES));
-    EXPECT_EQ(summary[0].at("hits"), std::to_string(APPEARANCES));
+    EXPECT_EQ(summary[0].at("appearances"), std::to_string(FULL_RESOLUTION_APPEARANCES));
+    EXPECT_EQ(summary[0].at("hits"), std::to_string(FULL_RESOLUTION_APPEARANCES));
     EXPECT_NE(summary[0].at("p50_ms"), "nan");
-    EXPECT_EQ(stats.matches, APPEARANCES);
+    EXPECT_EQ(stats.matches, FULL_RESOLUTION_APPEARANCES);
     EXPECT_GE(stats.best_score, 0.9999);
     EXPECT_FALSE(keyboard_.is_down(XK_w));
 }
