@@ -37,8 +37,10 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
     try {
         while (!run.stop_event.is_set()) {
             try {
+                // The newest frame: when the workers fall behind, older frames
+                // would only make the key come late, so they are dropped.
                 std::optional<FrameData> frame =
-                    run.frame_queue.get_for(std::chrono::duration<double>(QUEUE_WAIT_S));
+                    run.frame_queue.get_newest_for(std::chrono::duration<double>(QUEUE_WAIT_S));
                 if (!frame) continue;
                 match_one_frame(engine, run, std::move(*frame), thread_id);
             } catch (const std::exception& failure) {

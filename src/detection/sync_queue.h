@@ -66,6 +66,24 @@ class SyncQueue {
         return item;
     }
 
+    // The newest item, waiting at most the timeout; the older items are
+    // discarded. Nothing when none came.
+    template <typename Rep, typename Period>
+    std::optional<T> get_newest_for(std::chrono::duration<Rep, Period> timeout) {
+        std::deque<T> stale;
+        std::optional<T> item;
+        {
+            std::unique_lock lock(mutex_);
+            if (!not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); })) {
+                return std::nullopt;
+            }
+            item.emplace(std::move(items_.back()));
+            items_.pop_back();
+            stale.swap(items_);
+        }
+        return item;  // stale frames are freed outside the lock
+    }
+
     // Removes every item; returns how many there were.
     std::size_t clear() {
         std::deque<T> removed;

@@ -1,9 +1,13 @@
 #include "platform/key_hook.h"
 
+#include <poll.h>
+
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/key_names.h"
@@ -20,11 +24,23 @@ namespace {
 // of every keycode whose name the callback swallows, with any modifiers. The
 // grabbed events come to this client and are discarded unread. Each keycode is
 // grabbed once however many hooks want it and released with the last of them.
+//
+// A press of a grabbed key turns its passive grab into an active grab of the
+// whole keyboard until the key is released: a player holding a swallowed key
+// would then lose every other key, the back key too. A watcher thread ends
+// each such active grab as soon as its press arrives; the press itself stays
+// swallowed, and the key's later release reaches the focused window (a release
+// of a key that window already saw released).
 class X11KeyHook final : public KeyHook {
   public:
-    X11KeyHook() : root_(DefaultRootWindow(display_.get())) { x11::require_xtest(display_.get()); }
+    X11KeyHook() : root_(DefaultRootWindow(display_.get())) {
+        x11::require_xtest(display_.get());
+        watcher_ = std::thread([this] { watch_grabbed_presses(); });
+    }
 
     ~X11KeyHook() override {
+        stop_watching_ = true;
+        watcher_.join();
         try {
             remove_all_hooks();
         } catch (...) {
@@ -44,6 +60,7 @@ class X11KeyHook final : public KeyHook {
         x11::send_fake_key(
             display_.get(),
             x11::keycode_for_virtual_key(display_.get(), key->virtual_key, key->extent), direction);
+        end_active_grabs_locked();
     }
 
     void send_scan_code(int scan_code, KeyDirection direction) override {
@@ -54,6 +71,7 @@ class X11KeyHook final : public KeyHook {
             display_.get(),
             x11::keycode_for_virtual_key(display_.get(), *virtual_key, KeyExtent::Normal),
             direction);
+        end_active_grabs_locked();
     }
 
     HookId add_hook(HookCallback callback) override {
@@ -131,8 +149,34 @@ class X11KeyHook final : public KeyHook {
         trap.sync_and_check();
     }
 
-    // The swallowed events queue up on this connection; nobody reads them.
-    void discard_grabbed_events() { XSync(display_.get(), True); }
+    void discard_grabbed_events() {
+        XSync(display_.get(), False);
+        end_active_grabs_locked();
+    }
+
+    // Reads the swallowed events that have come to this connection; a press
+    // means a grab went active, which is ended at once. Called with mutex_ held.
+    void end_active_grabs_locked() {
+        Display* display = display_.get();
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress) {
+                XUngrabKeyboard(display, event.xkey.time);
+                XFlush(display);
+            }
+        }
+    }
+
+    void watch_grabbed_presses() {
+        constexpr int WATCH_POLL_MS = 50;
+        pollfd connection{ConnectionNumber(display_.get()), POLLIN, 0};
+        while (!stop_watching_) {
+            ::poll(&connection, 1, WATCH_POLL_MS);
+            std::lock_guard lock(mutex_);
+            end_active_grabs_locked();
+        }
+    }
 
     std::mutex mutex_;
     x11::DisplayPtr display_ = x11::open_display();
@@ -140,6 +184,8 @@ class X11KeyHook final : public KeyHook {
     std::map<HookId, std::set<KeyCode>> hooks_;
     std::map<KeyCode, int> grab_counts_;
     HookId next_id_ = 1;
+    std::atomic<bool> stop_watching_{false};
+    std::thread watcher_;  // last: started when everything else exists
 };
 
 }  // namespace

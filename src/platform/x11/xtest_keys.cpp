@@ -9,7 +9,9 @@ namespace platform::x11 {
 void send_fake_key(Display* display, KeyCode keycode, KeyDirection direction) {
     XTestFakeKeyEvent(display, keycode, direction == KeyDirection::Down ? True : False,
                       CurrentTime);
-    XFlush(display);
+    // A round trip: when this returns, the server has handled the event, so a key
+    // state query or a grab on another connection comes after it.
+    XSync(display, False);
 }
 
 void require_xtest(Display* display) {

@@ -111,10 +111,12 @@ class KeyHookTest : public ::testing::Test {
         ASSERT_TRUE(client.wait_for({KeyEventType::Release, XK_m}));
     }
 
+    // Whether a press of the key reached the window. Swallowing is about
+    // presses: on X11 the release of a swallowed key may pass (see the hook).
     bool received(KeySym keysym) {
         client.pump();
         for (const auto& key : client.received()) {
-            if (key.keysym == keysym) return true;
+            if (key.keysym == keysym && key.type == KeyEventType::Press) return true;
         }
         return false;
     }
@@ -147,6 +149,19 @@ TEST_F(KeyHookTest, UnknownNamesAndScanCodesAreErrors) {
     EXPECT_THROW(hook->send_key("keypad 5", KeyDirection::Down), platform::PlatformError);
     EXPECT_THROW(hook->send_key("D", KeyDirection::Down), platform::PlatformError);
     EXPECT_THROW(hook->send_scan_code(0x7F, KeyDirection::Down), platform::PlatformError);
+}
+
+TEST_F(KeyHookTest, HoldingASwallowedKeyLeavesOtherKeysAlone) {
+    const auto id = hook->add_hook([](std::string_view name) { return swallow_only("d", name); });
+    hook->send_key("d", KeyDirection::Down);  // held, as a player's finger holds it
+    tap("e");
+    tap("w");
+    wait_for_marker();
+    hook->send_key("d", KeyDirection::Up);
+    EXPECT_FALSE(received(XK_d));
+    EXPECT_TRUE(received(XK_e));
+    EXPECT_TRUE(received(XK_w));
+    hook->remove_hook(id);
 }
 
 TEST_F(KeyHookTest, SwallowsOnlyItsKeyUntilRemoved) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// Drives the real control window through the X server, as a person would: it
+// looks at the screen and moves and clicks the pointer with XTest.
+class UiDriver {
+  public:
+    UiDriver();  // the DISPLAY server; throws std::runtime_error without one
+    ~UiDriver();
+    UiDriver(const UiDriver&) = delete;
+    UiDriver& operator=(const UiDriver&) = delete;
+
+    // The top-level window whose _NET_WM_NAME or WM_NAME is `title`, waiting up
+    // to timeout_ms for it to be mapped.
+    std::optional<Window> wait_for_window(const std::string& title, int timeout_ms);
+
+    // The start button of the control window: the lowest orange button in it.
+    std::optional<ScreenPoint> find_start_button(Window window);
+
+    void click(ScreenPoint point);
+
+    // Asks the window to close, as a window manager's close button does.
+    void request_close(Window window);
+
+    Display* display() const { return display_; }
+
+  private:
+    Display* display_;
+};
+
+}  // namespace e2e
