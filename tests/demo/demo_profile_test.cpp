@@ -24,6 +24,7 @@ TEST(DemoProfile, IsTheFileMeterlockWritesForItsState) {
     settings::SettingsState state;
     state.region = {"660", "224", "621", "456"};
     state.thread_count = "1";
+    state.key_slots[1].enabled = true;  // slot d: the demo holds D to show the release
     const auto record = settings::get_current_config(state, "no such file.json");
     EXPECT_EQ(read_all(PROFILE), settings::format_settings(record));
 }

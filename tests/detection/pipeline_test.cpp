@@ -31,6 +31,14 @@ TEST(FrameQueue, FullQueueDropsTheOldestAndNeverHoldsMoreThanTen) {
     EXPECT_EQ(queue.get_for(std::chrono::milliseconds(1)), std::nullopt);
 }
 
+TEST(FrameQueue, WorkersTakeTheNewestFrameAndDropTheOlderOnes) {
+    SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
+    for (int i = 0; i < 4; ++i) queue.put_dropping_oldest(i);
+    EXPECT_EQ(queue.get_newest_for(std::chrono::milliseconds(0)), 3);
+    EXPECT_EQ(queue.size(), 0U);
+    EXPECT_EQ(queue.get_newest_for(std::chrono::milliseconds(1)), std::nullopt);
+}
+
 TEST(FrameQueue, StaysBoundedWithAConsumerRacingTheProducer) {
     SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
     std::atomic<bool> done{false};
@@ -198,10 +206,13 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         const int lines_before = count_lines_starting(h.console, "匹配线程 0 错误: ");
         const std::size_t pauses_before = h.manual_clock.pauses_s().size();
         c.break_it(h.state);
-        push_frames(3, scene());
-        ASSERT_TRUE(wait_until([&] {
-            return count_lines_starting(h.console, "匹配线程 0 错误: ") == lines_before + 3;
-        }));
+        // One frame at a time: a worker takes the newest frame and drops older ones.
+        for (int i = 1; i <= 3; ++i) {
+            push_frames(1, scene());
+            ASSERT_TRUE(wait_until([&] {
+                return count_lines_starting(h.console, "匹配线程 0 错误: ") == lines_before + i;
+            }));
+        }
         if (!c.line.empty()) {
             EXPECT_TRUE(contains_line(h.console, c.line));
         }
