@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         driver.request_close(*window);
         return 0;
     }
-    const auto button = driver.find_start_button(*window);
+    const auto button = driver.find_start_button(*window, WINDOW_TIMEOUT_MS);
     if (!button) {
         std::fprintf(stderr, "e2e-ui: start button not found\n");
         return 1;

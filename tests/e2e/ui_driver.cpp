@@ -70,14 +70,23 @@ UiDriver::~UiDriver() {
 
 std::optional<Window> UiDriver::wait_for_window(const std::string& title, int timeout_ms) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < limit) {
+    for (;;) {
         if (auto window = find_titled(display_, DefaultRootWindow(display_), title)) return window;
+        if (std::chrono::steady_clock::now() >= limit) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
     }
-    return std::nullopt;
 }
 
-std::optional<ScreenPoint> UiDriver::find_start_button(Window window) {
+std::optional<ScreenPoint> UiDriver::find_start_button(Window window, int timeout_ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (auto found = look_for_start_button(window)) return found;
+        if (std::chrono::steady_clock::now() >= limit) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+}
+
+std::optional<ScreenPoint> UiDriver::look_for_start_button(Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
     int root_x = 0, root_y = 0;

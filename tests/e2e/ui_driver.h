@@ -25,8 +25,9 @@ class UiDriver {
     // to timeout_ms for it to be mapped.
     std::optional<Window> wait_for_window(const std::string& title, int timeout_ms);
 
-    // The start button of the control window: the lowest orange button in it.
-    std::optional<ScreenPoint> find_start_button(Window window);
+    // The start button of the control window: the lowest orange button in it,
+    // waiting up to timeout_ms for the window to be painted.
+    std::optional<ScreenPoint> find_start_button(Window window, int timeout_ms);
 
     void click(ScreenPoint point);
 
@@ -36,6 +37,8 @@ class UiDriver {
     Display* display() const { return display_; }
 
   private:
+    std::optional<ScreenPoint> look_for_start_button(Window window);
+
     Display* display_;
 };
 
