@@ -1,9 +1,11 @@
-// The control window's region tools with a scripted screen and recorded dialogs.
+// The control window with a scripted screen, fake keyboard and recorded dialogs:
+// its region tools and closing during a run.
 #include <filesystem>
 #include <fstream>
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/control_root.h"
+#include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
@@ -29,7 +32,7 @@ using test_support::MessageKind;
 constexpr int PAST_BORDER_REFRESH_MS = 300;
 constexpr int PAST_PREVIEW_DELAY_MS = 700;
 
-class RegionToolsTest : public ::testing::Test {
+class ControlWindowFakesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -84,12 +87,12 @@ class RegionToolsTest : public ::testing::Test {
     std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
-TEST_F(RegionToolsTest, ProcessorLineFoldsBlanks) {
+TEST_F(ControlWindowFakesTest, ProcessorLineFoldsBlanks) {
     EXPECT_EQ(gui_->widgets().cpu_info_label->text(),
               QStringLiteral("💻 CPU: Fake Core CPU | 核心数: 12个"));
 }
 
-TEST_F(RegionToolsTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
+TEST_F(ControlWindowFakesTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
     set_region("100", "200", "300", "150");
     tick_border_box();
     region::RegionBorderWindow* border = gui_->region_tools().border();
@@ -109,7 +112,7 @@ TEST_F(RegionToolsTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(RegionToolsTest, InvalidRegionRefusesTheBorderAndUnticksTheBox) {
+TEST_F(ControlWindowFakesTest, InvalidRegionRefusesTheBorderAndUnticksTheBox) {
     set_region("100", "abc", "300", "150");
     tick_border_box();
     EXPECT_FALSE(gui_->region_tools().border_shown());
@@ -119,7 +122,7 @@ TEST_F(RegionToolsTest, InvalidRegionRefusesTheBorderAndUnticksTheBox) {
     EXPECT_EQ(messages()[0].text, QStringLiteral("请输入有效的区域数值"));
 }
 
-TEST_F(RegionToolsTest, SelectionStoresSavesAndPreviews) {
+TEST_F(ControlWindowFakesTest, SelectionStoresSavesAndPreviews) {
     gui_->update_region(-300, 40, 120, 60);
     EXPECT_EQ(gui_->region_text(0).text(), QStringLiteral("-300"));
     EXPECT_EQ(gui_->region_text(3).text(), QStringLiteral("60"));
@@ -139,7 +142,7 @@ TEST_F(RegionToolsTest, SelectionStoresSavesAndPreviews) {
     EXPECT_EQ(screen_.requests().back(), (platform::fake::GrabRequest{-300, 40, 120, 60}));
 }
 
-TEST_F(RegionToolsTest, PreviewAndRunTimeCheckReportBadRegions) {
+TEST_F(ControlWindowFakesTest, PreviewAndRunTimeCheckReportBadRegions) {
     struct Case {
         const char* width;
         const char* title;
@@ -170,6 +173,26 @@ TEST_F(RegionToolsTest, PreviewAndRunTimeCheckReportBadRegions) {
     gui_->preview_region();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("预览区域时发生错误: ")));
+}
+
+TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
+    gui_->update_region(0, 0, 64, 48);  // the fake screen fills any grab
+    ASSERT_TRUE(fs::exists("last_config.json"));
+    // The saved file holds the default template paths: switching to 1K takes
+    // "model/1k.png". The image itself is missing, so every frame reports its
+    // failure and the run goes on: enough to have threads to stop.
+    gui_->update_resolution();
+    ASSERT_EQ(gui_->template_path(), QStringLiteral("model/1k.png"));
+    gui_->widgets().start_btn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gui_->is_running(); }, 5000));
+    EXPECT_GT(gui_->detection().run_control.live_thread_count(), 0);
+    fs::remove("last_config.json");
+
+    root_->close();  // the window's close request
+    EXPECT_FALSE(gui_->is_running());
+    EXPECT_EQ(gui_->detection().run_control.live_thread_count(), 0);
+    EXPECT_TRUE(fs::exists("last_config.json"));
+    EXPECT_FALSE(root_->isVisible());
 }
 
 }  // namespace
