@@ -2,7 +2,8 @@
 #
 # Builds one GoogleTest binary into build/tests and registers its cases with
 # CTest under the given label (unit, gui, x11, win32, e2e). Tests of the gui
-# label run with Qt's offscreen platform.
+# label run with Qt's offscreen platform. Every test binary is also a dependency
+# of the target tests_<label>, so one label's binaries can be built alone.
 # In the mingw-w64 cross build the Win32 executables are only built here; the
 # Linux build registers and runs them under Wine (MeterlockWineTests).
 include(GoogleTest)
@@ -29,6 +30,11 @@ function(meterlock_add_test)
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${METERLOCK_TEST_OUTPUT_DIR})
+    if(NOT TARGET tests_${T_LABEL})
+        add_custom_target(tests_${T_LABEL})
+    endif()
+    add_dependencies(tests_${T_LABEL} ${T_NAME})
+    target_link_libraries(${T_NAME} PRIVATE ${METERLOCK_SANITIZER_TEST_LIBS})
     if(CMAKE_CROSSCOMPILING)
         return()
     endif()

@@ -12,6 +12,8 @@ namespace detection {
 namespace {
 
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
+constexpr unsigned char BMP_SIGNATURE[] = {'B', 'M'};
 constexpr std::size_t PNG_COLOUR_TYPE_OFFSET =
     25;  // signature 8, length 4, "IHDR" 4, w 4, h 4, depth 1
 constexpr unsigned char PNG_COLOUR_TYPE_RGB = 2;
@@ -22,6 +24,17 @@ constexpr std::uint16_t BMP_MAX_PALETTE_BITS = 8;
 bool starts_with(const std::vector<unsigned char>& bytes, const unsigned char* prefix,
                  std::size_t size) {
     return bytes.size() >= size && std::equal(prefix, prefix + size, bytes.begin());
+}
+
+// Templates are PNG, JPEG or BMP files. OpenCV chooses its decoder from the
+// content, not the name, and Debian's build also brings decoders for formats
+// such as DICOM (GDCM) that abort the whole process on a damaged file; so only
+// bytes that start like one of the three formats reach OpenCV, whose own
+// decoders for them come first in its search and so are the ones it picks.
+bool is_template_format(const std::vector<unsigned char>& bytes) {
+    return starts_with(bytes, PNG_SIGNATURE, sizeof PNG_SIGNATURE) ||
+           starts_with(bytes, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) ||
+           starts_with(bytes, BMP_SIGNATURE, sizeof BMP_SIGNATURE);
 }
 
 // OpenCV's decoders expand palette PNG and BMP files, and grey+alpha PNG files,
@@ -59,7 +72,7 @@ std::optional<std::vector<unsigned char>> read_file(const std::filesystem::path&
 }  // namespace
 
 std::optional<cv::Mat> decode_colour_image(const std::vector<unsigned char>& bytes) {
-    if (bytes.empty() || is_palette_or_grey_file(bytes)) {
+    if (!is_template_format(bytes) || is_palette_or_grey_file(bytes)) {
         return std::nullopt;
     }
     try {

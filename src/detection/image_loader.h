@@ -8,11 +8,11 @@
 
 namespace detection {
 
-// Loads a colour image file (PNG, JPEG, BMP, ...) as 3-channel BGR, dropping any
-// alpha channel. Grey, grey+alpha and palette images give nothing, as do missing,
-// empty, unreadable or corrupt files. Never throws. Any path loads, including
-// paths with non-ASCII characters: the bytes are read through std::filesystem and
-// decoded from memory.
+// Loads a colour PNG, JPEG or BMP file as 3-channel BGR, dropping any alpha
+// channel. Grey, grey+alpha and palette images give nothing, as do other
+// formats and missing, empty, unreadable or corrupt files. Never throws. Any
+// path loads, including paths with non-ASCII characters: the bytes are read
+// through std::filesystem and decoded from memory.
 std::optional<cv::Mat> cv2_imread(const std::filesystem::path& file_path);
 
 // The same rule applied to bytes already in memory.

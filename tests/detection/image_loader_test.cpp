@@ -1,5 +1,6 @@
 #include "detection/image_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,27 @@ TEST_F(ImageLoaderTest, MissingEmptyAndCorruptFilesGiveNothing) {
     EXPECT_FALSE(cv2_imread(write_bytes("garbage.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i'}))
                      .has_value());
     EXPECT_FALSE(cv2_imread(write_bytes("truncated.png", truncated)).has_value());
+}
+
+TEST_F(ImageLoaderTest, OtherFormatsGiveNothing) {
+    // The start of a DICOM file, cut short: OpenCV's DICOM decoder (GDCM)
+    // aborts the whole process on it.
+    constexpr std::size_t DICOM_PREAMBLE_SIZE = 128;
+    const std::string dicom_magic = "DICM";
+    std::vector<unsigned char> cut_dicom(DICOM_PREAMBLE_SIZE + dicom_magic.size(), 0);
+    std::copy(dicom_magic.begin(), dicom_magic.end(), cut_dicom.begin() + DICOM_PREAMBLE_SIZE);
+    std::vector<unsigned char> tiff;
+    ASSERT_TRUE(cv::imencode(".tiff", two_pixels(3), tiff));
+
+    struct Case {
+        const char* name;
+        const std::vector<unsigned char>& bytes;
+    };
+    for (const Case& c : {Case{"cut.dcm", cut_dicom}, Case{"colour.tiff", tiff}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(decode_colour_image(c.bytes).has_value());
+        EXPECT_FALSE(cv2_imread(write_bytes(c.name, c.bytes)).has_value());
+    }
 }
 
 TEST(ResizeDisplay, ScalesDownToMaxWidthAndKeepsNarrowImages) {
