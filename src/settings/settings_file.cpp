@@ -49,8 +49,12 @@ void write_and_sync(const fs::path& tmp, const std::string& content) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        throw std::runtime_error("写入失败 " + tmp.string() + ": " + system_reason());
+    const bool synced = ::fsync(fd) == 0;
+    const std::string reason = synced ? std::string() : system_reason();
+    const bool closed = ::close(fd) == 0;  // always closed, also after a failed sync
+    if (!synced || !closed) {
+        throw std::runtime_error("写入失败 " + tmp.string() + ": " +
+                                 (synced ? system_reason() : reason));
     }
 }
 #else
