@@ -3,13 +3,13 @@
 #include "platform/monitors.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <memory>
 
 #include "platform/platform_error.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
-#include "screen_layout.h"
 #include "test_client.h"
 #include "xvfb_server.h"
 
@@ -19,6 +19,37 @@ using platform::Monitor;
 
 constexpr int MONITOR_WIDTH = 1920;
 constexpr int MONITOR_HEIGHT = 1080;
+constexpr int MONITOR_WIDTH_MM = 510;
+constexpr int MONITOR_HEIGHT_MM = 290;
+
+enum class Primary { No, Yes };
+enum class TakeOutput { No, Yes };
+
+// Sets a RandR monitor of 1920 x 1080 at root (root_x, 0). The monitor that
+// takes the server's only output hides the automatic monitor that covers the
+// whole screen.
+void set_monitor(Display* display, const char* name, int root_x, Primary primary,
+                 TakeOutput take_output) {
+    const Window root = DefaultRootWindow(display);
+    std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
+        XRRGetScreenResources(display, root), XRRFreeScreenResources);
+    ASSERT_TRUE(resources && resources->noutput > 0);
+    const int outputs = take_output == TakeOutput::Yes ? 1 : 0;
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display, outputs);
+    monitor->name = XInternAtom(display, name, False);
+    monitor->x = root_x;
+    monitor->y = 0;
+    monitor->width = MONITOR_WIDTH;
+    monitor->height = MONITOR_HEIGHT;
+    monitor->mwidth = MONITOR_WIDTH_MM;
+    monitor->mheight = MONITOR_HEIGHT_MM;
+    monitor->primary = primary == Primary::Yes ? True : False;
+    if (outputs > 0) monitor->outputs[0] = resources->outputs[0];
+    XRRSetMonitor(display, root, monitor);
+    XRRFreeMonitors(monitor);
+    XSync(display, False);
+}
+
 TEST(Monitors, OneScreenIsOneMonitorAtTheOrigin) {
     const auto monitors = platform::open_monitor_enumerator()->enumerate_monitors();
     ASSERT_EQ(monitors.size(), 1u);
@@ -26,13 +57,14 @@ TEST(Monitors, OneScreenIsOneMonitorAtTheOrigin) {
 }
 
 // One server of its own for the two-monitor layout: 3840 x 1080, primary on
-// the right, so the left monitor lies at negative desktop x.
-TEST(Monitors, PrimaryOnTheRightPutsTheLeftMonitorAtNegativeX) {
+// the right, so the left monitor lies at negative desktop x; then no monitor
+// marked primary.
+TEST(Monitors, TwoMonitorsInDesktopCoordinatesPrimaryFirst) {
     test_support::XvfbServer server("3840x1080x24");
     test_support::ScopedDisplay scoped(server.display_name());
     test_support::TestClient client;
-    ASSERT_TRUE(
-        test_support::split_screen_primary_right(client.display(), MONITOR_WIDTH, MONITOR_HEIGHT));
+    set_monitor(client.display(), "LEFT", 0, Primary::No, TakeOutput::Yes);
+    set_monitor(client.display(), "RIGHT", MONITOR_WIDTH, Primary::Yes, TakeOutput::No);
 
     const auto monitors = platform::open_monitor_enumerator()->enumerate_monitors();
     ASSERT_EQ(monitors.size(), 2u);
@@ -51,6 +83,15 @@ TEST(Monitors, PrimaryOnTheRightPutsTheLeftMonitorAtNegativeX) {
     EXPECT_EQ(primary.data[0], 0x20);
     EXPECT_EQ(primary.data[2], 0xC0);
     EXPECT_THROW(grabber->grab(-MONITOR_WIDTH - 1, 0, 1, 1), platform::PlatformError);
+
+    // With no monitor marked primary, the one containing root (0, 0) is.
+    XRRDeleteMonitor(client.display(), DefaultRootWindow(client.display()),
+                     XInternAtom(client.display(), "RIGHT", False));
+    set_monitor(client.display(), "RIGHT", MONITOR_WIDTH, Primary::No, TakeOutput::No);
+    const auto unmarked = platform::open_monitor_enumerator()->enumerate_monitors();
+    ASSERT_EQ(unmarked.size(), 2u);
+    EXPECT_EQ(unmarked[0], (Monitor{0, 0, MONITOR_WIDTH, MONITOR_HEIGHT}));
+    EXPECT_EQ(unmarked[1], (Monitor{MONITOR_WIDTH, 0, MONITOR_WIDTH, MONITOR_HEIGHT}));
 }
 
 TEST(SystemInfo, ReportsProcessorsAndDescription) {

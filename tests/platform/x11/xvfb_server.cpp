@@ -1,7 +1,9 @@
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,13 @@ XvfbServer::XvfbServer(const std::string& screen_geometry) {
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         close(fds[0]);
+        // The server must not outlive a test that dies (an X error exits the
+        // process) nor hold on to the test's output, or the test run hangs.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_geometry.c_str(),
                "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
