@@ -1,4 +1,5 @@
 // Runs in single-thread mode, started through run control.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,15 @@ TEST_F(SingleThreadLoopTest, FailedGrabEveryFrameIsShownAndRetriedOnceASecond) {
 
 TEST_F(SingleThreadLoopTest, PreviewShowsTheRegionLiveAtTheSizeReadAtTheStart) {
     h.state.show_preview = true;
-    // Every second frame holds the template; the others are noise.
-    h.screen.set_painter([](int index, const Grab&) {
-        return index % 2 == 0 ? scene() : noise_image(REGION_WIDTH, REGION_HEIGHT, 11);
+    // The template shows for 300 ms, then noise for 300 ms, and so on. Phases in time rather
+    // than alternate frames: the preview shows at most one frame per interval, and when noise
+    // takes longer to match than the template (slow builds), alternate frames alias so that
+    // only the noise frames are ever shown.
+    const auto painting_start = std::chrono::steady_clock::now();
+    h.screen.set_painter([painting_start](int, const Grab&) {
+        const auto elapsed = std::chrono::steady_clock::now() - painting_start;
+        const bool template_phase = (elapsed / std::chrono::milliseconds(300)) % 2 == 0;
+        return template_phase ? scene() : noise_image(REGION_WIDTH, REGION_HEIGHT, 11);
     });
     start(h.system_clock);
     ASSERT_TRUE(wait_until([&] { return h.view.count_events("window:show:VOze") >= 1; }));

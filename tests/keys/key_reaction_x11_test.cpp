@@ -107,8 +107,15 @@ TEST_P(HeldKeyX11Test, HeldKeyIsReleasedOnceThenSwallowedForTwoSeconds) {
     game.press(SENTINEL_KEY);
     game.release(SENTINEL_KEY);
     ASSERT_TRUE(game.wait_for(RELEASE, SENTINEL_KEY));
-    EXPECT_EQ(received(),
-              expected({{RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}}));
+    // The press never reaches the window. Its release may: the hook ends the keyboard grab
+    // that the swallowed press starts, and when that happens before the finger lets go, the
+    // window sees a second release of a key it already saw released, which changes nothing.
+    const std::string swallowed =
+        expected({{RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
+    const std::string release_leaked = expected(
+        {{RELEASE, c.keysym}, {RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
+    const std::string seen = received();
+    EXPECT_TRUE(seen == swallowed || seen == release_leaked) << seen;
 
     block.let_end();
     ASSERT_TRUE(actions.wait_for_blocks(WAIT_LIMIT));
