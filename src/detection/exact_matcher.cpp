@@ -363,24 +363,35 @@ class Search {
         }
     }
 
-    // One window: the finer bounds that cost less than half its exact sum (a
-    // bound kernel computes a whole lane group), then the exact sum.
-    void check_window(int x, int y) {
+    // One window.
+    void check_window(int x, int y) { check_group(x, y, 1u); }
+
+    // The windows x0 + lane of row y for the lanes set in mask: the finer bounds
+    // while a bound for the whole group costs less than half the exact sums it
+    // may save, then the exact sums of the windows left.
+    void check_group(int x0, int y, unsigned mask) {
         float bound[LANES];
-        const float norm = s_.window_norm[static_cast<std::size_t>(y) * padded_ + x];
+        const float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_ + x0;
         const double exact_ns =
             static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
-        for (std::size_t l = 1; l < s_.levels.size(); ++l) {
+        for (std::size_t l = 1; l < s_.levels.size() && mask != 0; ++l) {
             const BoundLevel& level = s_.levels[l];
-            if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL > 0.5 * exact_ns) {
+            if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL >
+                0.5 * exact_ns * std::popcount(mask)) {
                 break;
             }
-            k_.level_bound(s_.ints, level, x, y, bound);
-            if (bound[0] > prune_scale_ * norm) {
-                return;
+            k_.level_bound(s_.ints, level, x0, y, bound);
+            for (int lane = 0; lane < LANES; ++lane) {
+                if (bound[lane] > prune_scale_ * norm[lane]) {
+                    mask &= ~(1u << lane);
+                }
             }
         }
-        evaluate(x, y);
+        while (mask != 0) {
+            const int lane = std::countr_zero(mask);
+            mask &= mask - 1;
+            evaluate(x0 + lane, y);
+        }
     }
 
     // Block means of frame and template (blocks of f x f pixels), the
@@ -436,10 +447,14 @@ class Search {
         }
     }
 
+    // Every window within `radius` of (cx, cy), a lane group at a time.
     void evaluate_area(int cx, int cy, int radius) {
+        const int x_first = std::max(0, cx - radius);
+        const int x_last = std::min(nx_ - 1, cx + radius);
         for (int y = std::max(0, cy - radius); y <= std::min(ny_ - 1, cy + radius); ++y) {
-            for (int x = std::max(0, cx - radius); x <= std::min(nx_ - 1, cx + radius); ++x) {
-                check_window(x, y);
+            for (int x0 = x_first; x0 <= x_last; x0 += LANES) {
+                const int lanes = std::min(LANES, x_last - x0 + 1);
+                check_group(x0, y, (1u << lanes) - 1u);
             }
         }
     }

@@ -34,6 +34,9 @@ METERLOCK_AVX2 inline __m256i column_diff(const std::uint32_t* top, const std::u
     return _mm256_sub_epi32(load8(bottom + x), load8(top + x));
 }
 
+// The three channel planes and the energy plane are walked with explicit
+// registers: a loop over the channels makes compilers keep the running column
+// sums in memory, which costs more than the arithmetic.
 template <bool DEVIATION>
 METERLOCK_AVX2 inline __m256 level_bound_impl(const FrameIntegrals& ints, const BoundLevel& level,
                                               int x0, int y) {
@@ -41,52 +44,68 @@ METERLOCK_AVX2 inline __m256 level_bound_impl(const FrameIntegrals& ints, const 
     const __m256 rel_error = _mm256_set1_ps(DEVIATION_REL_ERROR);
     __m256 acc = zero;
     __m256 energy = zero;
+    const std::uint32_t* plane0 = ints.sum[0].data() + x0;
+    const std::uint32_t* plane1 = ints.sum[1].data() + x0;
+    const std::uint32_t* plane2 = ints.sum[2].data() + x0;
+    const std::uint32_t* plane_q = ints.sq32.data() + x0;
+    const int* xb = level.xb.data();
     for (int cy = 0; cy < level.gy; ++cy) {
-        const std::size_t r0 =
-            static_cast<std::size_t>(y + level.yb[cy]) * ints.stride + static_cast<std::size_t>(x0);
-        const std::size_t r1 = static_cast<std::size_t>(y + level.yb[cy + 1]) * ints.stride +
-                               static_cast<std::size_t>(x0);
-        const std::uint32_t* top[3] = {ints.sum[0].data() + r0, ints.sum[1].data() + r0,
-                                       ints.sum[2].data() + r0};
-        const std::uint32_t* bottom[3] = {ints.sum[0].data() + r1, ints.sum[1].data() + r1,
-                                          ints.sum[2].data() + r1};
-        const std::uint32_t* q_top = ints.sq32.data() + r0;
-        const std::uint32_t* q_bottom = ints.sq32.data() + r1;
-        const int xa = level.xb[0];
-        __m256i prev[3] = {column_diff(top[0], bottom[0], xa), column_diff(top[1], bottom[1], xa),
-                           column_diff(top[2], bottom[2], xa)};
-        __m256i prev_q =
-            level.use_deviation ? column_diff(q_top, q_bottom, xa) : _mm256_setzero_si256();
+        const std::size_t r0 = static_cast<std::size_t>(y + level.yb[cy]) * ints.stride;
+        const std::size_t r1 = static_cast<std::size_t>(y + level.yb[cy + 1]) * ints.stride;
+        const std::uint32_t* t0 = plane0 + r0;
+        const std::uint32_t* b0 = plane0 + r1;
+        const std::uint32_t* t1 = plane1 + r0;
+        const std::uint32_t* b1 = plane1 + r1;
+        const std::uint32_t* t2 = plane2 + r0;
+        const std::uint32_t* b2 = plane2 + r1;
+        const std::uint32_t* tq = plane_q + r0;
+        const std::uint32_t* bq = plane_q + r1;
+        const int xa = xb[0];
+        __m256i prev0 = column_diff(t0, b0, xa);
+        __m256i prev1 = column_diff(t1, b1, xa);
+        __m256i prev2 = column_diff(t2, b2, xa);
+        __m256i prev_q = DEVIATION ? column_diff(tq, bq, xa) : _mm256_setzero_si256();
         const int first_cell = cy * level.gx;
-        for (int cx = 0; cx < level.gx; ++cx) {
-            const int xe = level.xb[cx + 1];
-            const int cell = first_cell + cx;
-            const __m256 inv = _mm256_set1_ps(level.inv_area[cell]);
-            const std::int32_t* ts = level.cell_sum.data() + cell * 3;
-            __m256 sum_sq_over_n = zero;
-            for (int c = 0; c < 3; ++c) {
-                const __m256i cur = column_diff(top[c], bottom[c], xe);
-                const __m256i s = _mm256_sub_epi32(cur, prev[c]);
-                prev[c] = cur;
-                const __m256 d = _mm256_cvtepi32_ps(_mm256_sub_epi32(s, _mm256_set1_epi32(ts[c])));
-                acc = _mm256_fmadd_ps(_mm256_mul_ps(d, inv), d, acc);
-                if constexpr (DEVIATION) {
-                    const __m256 sf = _mm256_cvtepi32_ps(s);
-                    sum_sq_over_n = _mm256_fmadd_ps(_mm256_mul_ps(sf, inv), sf, sum_sq_over_n);
-                }
-            }
+        const std::int32_t* ts = level.cell_sum.data() + static_cast<std::size_t>(first_cell) * 3;
+        const float* inv_area = level.inv_area.data() + first_cell;
+        const float* templ_deviation = level.templ_deviation.data() + first_cell;
+        for (int cx = 0; cx < level.gx; ++cx, ts += 3) {
+            const int xe = xb[cx + 1];
+            const __m256 inv = _mm256_set1_ps(inv_area[cx]);
+            const __m256i cur0 = column_diff(t0, b0, xe);
+            const __m256i cur1 = column_diff(t1, b1, xe);
+            const __m256i cur2 = column_diff(t2, b2, xe);
+            const __m256i s0 = _mm256_sub_epi32(cur0, prev0);
+            const __m256i s1 = _mm256_sub_epi32(cur1, prev1);
+            const __m256i s2 = _mm256_sub_epi32(cur2, prev2);
+            prev0 = cur0;
+            prev1 = cur1;
+            prev2 = cur2;
+            const __m256 d0 = _mm256_cvtepi32_ps(_mm256_sub_epi32(s0, _mm256_set1_epi32(ts[0])));
+            const __m256 d1 = _mm256_cvtepi32_ps(_mm256_sub_epi32(s1, _mm256_set1_epi32(ts[1])));
+            const __m256 d2 = _mm256_cvtepi32_ps(_mm256_sub_epi32(s2, _mm256_set1_epi32(ts[2])));
+            __m256 cell_acc = _mm256_mul_ps(d0, d0);
+            cell_acc = _mm256_fmadd_ps(d1, d1, cell_acc);
+            cell_acc = _mm256_fmadd_ps(d2, d2, cell_acc);
+            acc = _mm256_fmadd_ps(cell_acc, inv, acc);
             if constexpr (DEVIATION) {
-                const __m256i cur_q = column_diff(q_top, q_bottom, xe);
+                const __m256 f0 = _mm256_cvtepi32_ps(s0);
+                const __m256 f1 = _mm256_cvtepi32_ps(s1);
+                const __m256 f2 = _mm256_cvtepi32_ps(s2);
+                __m256 sum_sq = _mm256_mul_ps(f0, f0);
+                sum_sq = _mm256_fmadd_ps(f1, f1, sum_sq);
+                sum_sq = _mm256_fmadd_ps(f2, f2, sum_sq);
+                const __m256i cur_q = column_diff(tq, bq, xe);
                 const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(cur_q, prev_q));
                 prev_q = cur_q;
                 energy = _mm256_add_ps(energy, e);
-                const __m256 dev_sq = _mm256_sub_ps(e, sum_sq_over_n);
+                const __m256 dev_sq = _mm256_fnmadd_ps(sum_sq, inv, e);
                 const __m256 slack = _mm256_mul_ps(e, rel_error);
                 const __m256 dev_lo =
                     _mm256_sqrt_ps(_mm256_max_ps(_mm256_sub_ps(dev_sq, slack), zero));
                 const __m256 dev_hi =
                     _mm256_sqrt_ps(_mm256_max_ps(_mm256_add_ps(dev_sq, slack), zero));
-                const __m256 a = _mm256_set1_ps(level.templ_deviation[cell]);
+                const __m256 a = _mm256_set1_ps(templ_deviation[cx]);
                 const __m256 lo = _mm256_max_ps(_mm256_sub_ps(dev_lo, a), zero);
                 const __m256 hi = _mm256_max_ps(_mm256_sub_ps(a, dev_hi), zero);
                 acc = _mm256_fmadd_ps(lo, lo, acc);
