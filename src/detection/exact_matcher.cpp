@@ -1,5 +1,7 @@
 #include "detection/exact_matcher.h"
 
+#include "detection/fourier_correlation.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -28,17 +30,14 @@ constexpr int REDUCED_MIN_TEMPL_HEIGHT = 4;
 constexpr int MAX_REDUCTION = 8;
 constexpr std::size_t REDUCED_CANDIDATES = 4;
 // Fallback for content where block-sum bounds prune little. Rough costs on
-// x86-64 with AVX2: an exact window sum per template pixel, cv::matchTemplate
-// per frame pixel (3 channels, one thread).
+// x86-64 with AVX2: an exact window sum per template pixel, the Fourier-domain
+// correlation per frame pixel (3 channels, one thread).
 constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.15;
-constexpr double FOURIER_NS_PER_FRAME_PX = 100.0;
+constexpr double FOURIER_NS_PER_FRAME_PX = 50.0;
 // One cell of a finer bound for 8 windows.
 constexpr double LEVEL_NS_PER_CELL = 4.0;
 // The middle and fine passes may spend this share of the Fourier search's cost.
 constexpr double BOUNDS_BUDGET_SHARE = 0.4;
-// Largest error assumed for cv::matchTemplate's single-precision values; its
-// observed errors are around 1e-6.
-constexpr double FOURIER_ERROR_MARGIN = 1e-4;
 // Adaptive skipping of finer bound levels that rule out too little.
 constexpr int PROBE_PERIOD_GROUPS = 64;
 constexpr long MIN_STATS_WINDOWS = 256;
@@ -564,19 +563,36 @@ class Search {
         return true;
     }
 
-    // OpenCV's single-precision Fourier-domain search, then the exact value of
-    // every window whose estimate lies within FOURIER_ERROR_MARGIN of the
-    // estimated minimum, in row order.
+    // The correlation of every window in double precision through the Fourier
+    // domain, which with the exact window energies gives each window's squared
+    // difference to within twice the correlation's error bound; then the exact
+    // value of every window whose lower estimate does not exceed the smallest
+    // upper estimate, in row order.
     void verify_fourier_estimate() {
-        cv::Mat& estimate = s_.fourier_estimate;
-        cv::matchTemplate(frame_, templ_, estimate, cv::TM_SQDIFF_NORMED);
-        double estimated_min = 0.0;
-        cv::minMaxLoc(estimate, &estimated_min, nullptr, nullptr, nullptr);
-        const float limit = static_cast<float>(estimated_min + 2.0 * FOURIER_ERROR_MARGIN);
+        const Correlation correlation = correlate_in_frequency_domain(frame_, templ_);
+        const double ssd_error = 2.0 * correlation.error_bound;
+        const double t2 = static_cast<double>(templ_energy_);
+        // The smallest upper estimate of any window's value.
+        double upper_min = best_value_;
         for (int y = 0; y < ny_; ++y) {
-            const float* row = estimate.ptr<float>(y);
+            const double* row = correlation.values.ptr<double>(y);
             for (int x = 0; x < nx_; ++x) {
-                if (row[x] <= limit) {
+                const double i2 = static_cast<double>(window_energy(x, y));
+                const double denom = std::sqrt(t2 * i2);
+                if (denom > 0.0) {
+                    const double ssd = t2 + i2 - 2.0 * row[x];
+                    upper_min = std::min(upper_min, (ssd + ssd_error) / denom);
+                }
+            }
+        }
+        const double limit = upper_min * (1.0 + EXACT_MARGIN);
+        for (int y = 0; y < ny_; ++y) {
+            const double* row = correlation.values.ptr<double>(y);
+            for (int x = 0; x < nx_; ++x) {
+                const double i2 = static_cast<double>(window_energy(x, y));
+                const double denom = std::sqrt(t2 * i2);
+                const double ssd = t2 + i2 - 2.0 * row[x];
+                if (denom > 0.0 && (ssd - ssd_error) / denom <= limit) {
                     evaluate(x, y);
                 }
             }

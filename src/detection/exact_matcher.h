@@ -25,9 +25,9 @@
 //
 // Where the bounds rule out too little to beat a Fourier-domain search (fine
 // noise, whose block sums carry almost none of the difference), the search
-// takes cv::matchTemplate's single-precision values instead and computes the
-// exact value of every window within 2e-4 of their minimum. That stage is exact
-// as long as OpenCV's rounding error stays below 1e-4 (observed: about 1e-6).
+// correlates frame and template in the Fourier domain in double precision,
+// whose error has a proven bound, and computes the exact value of every window
+// that the correlation within that bound cannot rule out.
 
 #include <cstdint>
 #include <vector>

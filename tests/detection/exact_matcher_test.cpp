@@ -327,7 +327,7 @@ TEST(ExactMatcher, FrameOfTemplateSizeAndNonContiguousInputs) {
 }
 
 // Plain noise with a large template: block sums say nothing, and the search
-// verifies OpenCV's Fourier-domain estimate exactly instead.
+// verifies the windows that its Fourier-domain correlation leaves instead.
 TEST(ExactMatcher, NoiseTakesTheVerifiedFourierPathAndStaysExact) {
     const cv::Mat templ = noise({80, 60}, 320);
     for (std::uint64_t seed : {321, 322, 323}) {
