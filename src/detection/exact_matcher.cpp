@@ -29,6 +29,11 @@ constexpr int REDUCED_MIN_TEMPL_WIDTH = 8;
 constexpr int REDUCED_MIN_TEMPL_HEIGHT = 4;
 constexpr int MAX_REDUCTION = 8;
 constexpr std::size_t REDUCED_CANDIDATES = 4;
+// The reduced search costs about as much as the coarse pass and only tightens
+// the limit; it runs when more than this share of the windows is left after
+// the middle pass (never for a frame that holds the template: its limit is
+// tight after the first guesses).
+constexpr double REDUCED_SEARCH_MIN_SURVIVOR_SHARE = 0.02;
 // Fallback for content where block-sum bounds prune little. Rough costs on
 // x86-64 with AVX2: an exact window sum per template pixel, the Fourier-domain
 // correlation per frame pixel (3 channels, one thread).
@@ -252,8 +257,12 @@ class Search {
         prepare_frame();
         evaluate(0, 0);
         coarse_pass();
-        reduced_search();
-        if (!middle_pass() || !fine_pass()) {
+        bool bounds_finished = middle_pass();
+        if (bounds_finished && many_survive_middle_pass()) {
+            reduced_search();
+        }
+        bounds_finished = bounds_finished && fine_pass();
+        if (!bounds_finished) {
             fourier_fallback_ = true;
             verify_fourier_estimate();
         }
@@ -561,6 +570,26 @@ class Search {
         }
         check_candidates(heap);
         return true;
+    }
+
+    // Whether more than REDUCED_SEARCH_MIN_SURVIVOR_SHARE of the windows pass
+    // the middle bound under the current limit.
+    bool many_survive_middle_pass() {
+        const int groups = padded_ / LANES;
+        const auto enough = static_cast<long>(REDUCED_SEARCH_MIN_SURVIVOR_SHARE * nx_ * ny_);
+        long survivors = 0;
+        for (int y = 0; y < ny_; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * padded_;
+            k_.survivor_masks(s_.middle_bound.data() + row, s_.window_norm.data() + row,
+                              prune_scale_, groups, s_.masks.data());
+            for (int g = 0; g < groups; ++g) {
+                survivors += std::popcount(s_.masks[static_cast<std::size_t>(g)]);
+            }
+            if (survivors > enough) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The correlation of every window in double precision through the Fourier

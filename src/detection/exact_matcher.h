@@ -18,10 +18,10 @@
 //
 // Stages: integral images of the frame; cell-mean bounds on a coarse grid and
 // window norms for every window; exact values for the best guesses (row minima
-// of that bound, and the neighbourhoods of the best positions of a search on
-// block means), which set a tight limit early; the coarse grid with the
-// deviation term; finer grids (each skipped while it rules out little); exact
-// sums.
+// of that bound), which set a tight limit early; the coarse grid with the
+// deviation term, and again the best guesses of that bound; when many windows
+// are left, the neighbourhoods of the best positions of a search on block
+// means; finer grids (each skipped while it rules out little); exact sums.
 //
 // Where the bounds rule out too little to beat a Fourier-domain search (fine
 // noise, whose block sums carry almost none of the difference), the search
