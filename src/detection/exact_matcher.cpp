@@ -37,12 +37,15 @@ constexpr double REDUCED_SEARCH_MIN_SURVIVOR_SHARE = 0.02;
 // Fallback for content where block-sum bounds prune little. Rough costs on
 // x86-64 with AVX2: an exact window sum per template pixel, the Fourier-domain
 // correlation per frame pixel (3 channels, one thread).
-constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.15;
+constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.25;
 constexpr double FOURIER_NS_PER_FRAME_PX = 50.0;
 // One cell of a finer bound for 8 windows.
-constexpr double LEVEL_NS_PER_CELL = 4.0;
-// The middle and fine passes may spend this share of the Fourier search's cost.
-constexpr double BOUNDS_BUDGET_SHARE = 0.4;
+constexpr double LEVEL_NS_PER_CELL = 6.0;
+// The middle and fine passes may spend this share of the Fourier search's
+// cost; once a sixteenth of the rows is done, the fine pass also gives up when
+// its cost projected over all rows would pass that share.
+constexpr double BOUNDS_BUDGET_SHARE = 0.6;
+constexpr int PROJECTION_MIN_ROWS_DIVISOR = 16;
 // Adaptive skipping of finer bound levels that rule out too little.
 constexpr int PROBE_PERIOD_GROUPS = 64;
 constexpr long MIN_STATS_WINDOWS = 256;
@@ -250,8 +253,8 @@ class Search {
           nx_(frame.cols - templ.cols + 1),
           ny_(frame.rows - templ.rows + 1),
           padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES),
-          budget_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX *
-                     BOUNDS_BUDGET_SHARE) {}
+          fourier_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX),
+          budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE) {}
 
     ExactMatch run() {
         prepare_frame();
@@ -598,19 +601,25 @@ class Search {
     // value of every window whose lower estimate does not exceed the smallest
     // upper estimate, in row order.
     void verify_fourier_estimate() {
-        const Correlation correlation = correlate_in_frequency_domain(frame_, templ_);
+        Correlation correlation = correlate_in_frequency_domain(frame_, templ_);
         const double ssd_error = 2.0 * correlation.error_bound;
         const double t2 = static_cast<double>(templ_energy_);
-        // The smallest upper estimate of any window's value.
+        // Each window's lower estimate (in place of its correlation), and the
+        // smallest upper estimate of any window's value. Windows of zero
+        // energy have the value 1 and are left out: a window with that value
+        // comes first anyway (0, 0 was evaluated at the start).
         double upper_min = best_value_;
         for (int y = 0; y < ny_; ++y) {
-            const double* row = correlation.values.ptr<double>(y);
+            double* row = correlation.values.ptr<double>(y);
             for (int x = 0; x < nx_; ++x) {
                 const double i2 = static_cast<double>(window_energy(x, y));
                 const double denom = std::sqrt(t2 * i2);
                 if (denom > 0.0) {
                     const double ssd = t2 + i2 - 2.0 * row[x];
                     upper_min = std::min(upper_min, (ssd + ssd_error) / denom);
+                    row[x] = (ssd - ssd_error) / denom;
+                } else {
+                    row[x] = std::numeric_limits<double>::infinity();
                 }
             }
         }
@@ -618,10 +627,7 @@ class Search {
         for (int y = 0; y < ny_; ++y) {
             const double* row = correlation.values.ptr<double>(y);
             for (int x = 0; x < nx_; ++x) {
-                const double i2 = static_cast<double>(window_energy(x, y));
-                const double denom = std::sqrt(t2 * i2);
-                const double ssd = t2 + i2 - 2.0 * row[x];
-                if (denom > 0.0 && (ssd - ssd_error) / denom <= limit) {
+                if (row[x] <= limit) {
                     evaluate(x, y);
                 }
             }
@@ -648,10 +654,12 @@ class Search {
 
     // Every window in row order: coarse bound, then finer bounds, then the exact
     // sum, each stage only for windows that the one before could not rule out.
-    // Gives up (false) once the estimated cost of this pass and the middle one
-    // passes a share of the Fourier search's, so that no content costs much more
-    // than cv::matchTemplate.
+    // Gives up (false) once the estimated cost of this pass and the middle one,
+    // spent or projected over all rows, passes a share of the Fourier search's,
+    // so that no content costs much more than the Fourier search.
     bool fine_pass() {
+        const double start_ns = spent_ns_;
+        const int projection_rows = std::max(1, ny_ / PROJECTION_MIN_ROWS_DIVISOR);
         const int groups = padded_ / LANES;
         const std::size_t level_count = s_.levels.size();
         float bound[LANES];
@@ -698,6 +706,11 @@ class Search {
                     return false;
                 }
             }
+            const int rows_done = y + 1;
+            if (rows_done >= projection_rows &&
+                start_ns + (spent_ns_ - start_ns) * ny_ / rows_done > budget_ns_) {
+                return false;
+            }
         }
         return true;
     }
@@ -718,6 +731,7 @@ class Search {
     // Estimated cost of the middle and fine passes so far, and its ceiling: a
     // share of the Fourier search's cost.
     double spent_ns_ = 0.0;
+    const double fourier_ns_;
     const double budget_ns_;
     bool fourier_fallback_ = false;
 };

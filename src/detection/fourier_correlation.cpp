@@ -45,12 +45,12 @@ struct Storage {
     cv::Mat correlation;
 };
 
-// The smallest length >= n of the form 2^a * 3^b * 5^c with b <= 2 and c <= 1:
-// cv::dft handles these fastest (getOptimalDFTSize may pick 625 = 5^4 for 621,
-// which takes half as long again as 640).
+// The smallest length >= n of the form 2^a * 3^b * 5^c with b, c <= 2: cv::dft
+// handles these fastest (getOptimalDFTSize may pick 625 = 5^4 for 621, which
+// takes half as long again as 640).
 int transform_length(int n) {
     int best = cv::getOptimalDFTSize(n) * 2;
-    for (const int odd : {1, 3, 5, 9, 15, 45}) {
+    for (const int odd : {1, 3, 5, 9, 15, 25, 45, 75}) {
         int length = odd;
         while (length < n) length *= 2;
         best = std::min(best, length);
