@@ -9,17 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "meterlock_fixture.h"
 #include "process.h"
 #include "ui_driver.h"
-#include "xvfb_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* CONTROL_WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 constexpr const char* BANNER_TITLE = "匹配提示";
-constexpr int START_TIMEOUT_MS = 30000;
 constexpr int SIM_TIMEOUT_MS = 60000;
 constexpr int APPEARANCES = 4;
 
@@ -29,27 +27,16 @@ int number_after(const std::string& text, const std::string& key) {
     return std::stoi(match[1]);
 }
 
-class MeterlockE2eTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        work_ = fs::temp_directory_path() /
-                ("meterlock_e2e_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(work_);
-        fs::copy(DEMO_PROFILE_DIR, work_, fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(work_); }
+using e2e::CONTROL_WINDOW_TITLE;
+using e2e::START_TIMEOUT_MS;
 
-    fs::path work_;
-    test_support::XvfbServer server_{"1920x1080x24"};
-    test_support::ScopedDisplay display_{server_.display_name()};
-};
+class MeterlockE2eTest : public e2e::MeterlockFixture {};
 
 TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
-    e2e::ChildProcess meterlock(METERLOCK_BIN, {}, work_, work_ / "meterlock.log");
+    e2e::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log_file("meterlock.log"));
     e2e::UiDriver driver;
     const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, START_TIMEOUT_MS);
-    ASSERT_TRUE(window.has_value()) << e2e::read_text(work_ / "meterlock.log");
+    ASSERT_TRUE(window.has_value()) << e2e::read_text(log_file("meterlock.log"));
     const auto start = driver.find_start_button(*window, START_TIMEOUT_MS);
     ASSERT_TRUE(start.has_value());
     driver.click(*start);
@@ -59,15 +46,15 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     e2e::ChildProcess sim(METER_SIM_BIN,
                           {"--count", std::to_string(APPEARANCES), "--hold-ms", "200",
                            "--interval-ms", "900", "--hold-key", "d", "--repress-ms", "150"},
-                          work_, work_ / "sim.log");
+                          work_, log_file("sim.log"));
     bool banner_seen = false;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(SIM_TIMEOUT_MS);
     while (!sim.poll() && std::chrono::steady_clock::now() < limit) {
         banner_seen = banner_seen || driver.wait_for_window(BANNER_TITLE, 0).has_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(sim.poll(), 0) << e2e::read_text(work_ / "sim.log");
-    const std::string report = e2e::read_text(work_ / "sim.log");
+    ASSERT_EQ(sim.poll(), 0) << e2e::read_text(log_file("sim.log"));
+    const std::string report = e2e::read_text(log_file("sim.log"));
     EXPECT_GE(number_after(report, "hits"), APPEARANCES - 1) << report;
     // D is released at a match whenever it is held then; the simulator presses
     // it again 150 ms after each release, and those presses are swallowed.
@@ -78,13 +65,13 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     // A second click stops the run.
     driver.click(*start);
     const auto stopped = [&] {
-        return e2e::read_text(work_ / "meterlock.log").find("[停止] 清理资源...") !=
+        return e2e::read_text(log_file("meterlock.log")).find("[停止] 清理资源...") !=
                std::string::npos;
     };
     for (int i = 0; i < 100 && !stopped(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(stopped()) << e2e::read_text(work_ / "meterlock.log");
+    EXPECT_TRUE(stopped()) << e2e::read_text(log_file("meterlock.log"));
 
     // Closing through the window manager's protocol saves and ends the program.
     const auto before = fs::last_write_time(work_ / "last_config.json");
@@ -92,7 +79,7 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     driver.request_close(*window);
     EXPECT_EQ(meterlock.wait_for(START_TIMEOUT_MS), 0);
     EXPECT_GT(fs::last_write_time(work_ / "last_config.json"), before);
-    const std::string log = e2e::read_text(work_ / "meterlock.log");
+    const std::string log = e2e::read_text(log_file("meterlock.log"));
     EXPECT_NE(log.find("匹配成功，按下背身键(字母 w)"), std::string::npos) << log;
     EXPECT_NE(log.find("检测到匹配，松开按键(字母 d)"), std::string::npos) << log;
 }

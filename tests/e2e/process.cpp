@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +13,21 @@
 #include <thread>
 
 namespace e2e {
+namespace {
+
+constexpr uid_t NOBODY_ID = 65534;
+
+bool drop_root_rights() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NOBODY_ID) == 0 && ::setuid(NOBODY_ID) == 0;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
                            const std::filesystem::path& working_directory,
-                           const std::filesystem::path& output_file) {
+                           const std::filesystem::path& output_file, ChildRights rights) {
     std::vector<std::string> args = {program.string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
     pid_ = fork();
@@ -30,6 +41,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
         }
+        if (rights == ChildRights::Unprivileged && !drop_root_rights()) _exit(DROP_RIGHTS_FAILED);
         if (chdir(working_directory.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
@@ -42,6 +54,10 @@ ChildProcess::~ChildProcess() {
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+}
+
+void ChildProcess::interrupt() const {
+    if (pid_ > 0) kill(pid_, SIGINT);
 }
 
 std::optional<int> ChildProcess::poll() {

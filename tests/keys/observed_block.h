@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +65,50 @@ class ObservedBlock {
         bool may_end = false;
         double duration_s = 0;
         double slept_ms = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// Key blocks held open one after another, without their real duration, for
+// tests that run many blocks in a row: the n-th block's hook is in place once
+// `hooked()` reaches n, and that block ends once the test has let n end.
+class SteppedBlocks {
+  public:
+    static constexpr std::chrono::seconds WAIT_LIMIT{10};
+
+    BlockWait wait() {
+        return [state = state_](double duration_s) {
+            std::unique_lock lock(state->mutex);
+            const int number = ++state->hooked;
+            state->last_duration_s = duration_s;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->ended >= number; });
+        };
+    }
+    // Waits until `count` blocks in all have put their hook in place.
+    bool wait_until_hooked(int count) {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, WAIT_LIMIT, [&] { return state_->hooked >= count; });
+    }
+    // Lets the first `count` blocks end; blocks started later still hold.
+    void let_end(int count) {
+        const std::lock_guard lock(state_->mutex);
+        state_->ended = std::max(state_->ended, count);
+        state_->changed.notify_all();
+    }
+    void let_all_end() { let_end(std::numeric_limits<int>::max()); }
+    double last_duration_s() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->last_duration_s;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int hooked = 0;
+        int ended = 0;
+        double last_duration_s = 0;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

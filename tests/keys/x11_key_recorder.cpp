@@ -2,6 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <array>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +13,8 @@ namespace {
 constexpr auto EVENT_TIMEOUT = std::chrono::seconds(10);
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 constexpr int WINDOW_SIZE_PX = 64;
+constexpr std::size_t KEYMAP_BYTES = 32;  // one bit per keycode, as XQueryKeymap fills it
+constexpr int BITS_PER_BYTE = 8;
 
 template <class Condition>
 bool poll_until(Condition condition) {
@@ -119,6 +122,13 @@ bool X11KeyRecorder::key_grabbed_elsewhere(KeySym keysym) {
     XSync(display_, False);
     XSetErrorHandler(previous);
     return refused;
+}
+
+bool X11KeyRecorder::key_down(KeySym keysym) {
+    std::array<char, KEYMAP_BYTES> keys{};
+    XQueryKeymap(display_, keys.data());
+    const KeyCode code = keycode(keysym);
+    return ((keys[code / BITS_PER_BYTE] >> (code % BITS_PER_BYTE)) & 1) != 0;
 }
 
 std::string describe(const std::vector<RecordedKey>& keys) {

@@ -40,6 +40,8 @@ class X11KeyRecorder {
 
     // Whether another client holds a passive grab of the key (any modifiers).
     bool key_grabbed_elsewhere(KeySym keysym);
+    // Whether the server has the key down now (XQueryKeymap), whoever pressed it.
+    bool key_down(KeySym keysym);
 
   private:
     void pump();
