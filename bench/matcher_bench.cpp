@@ -2,6 +2,7 @@
 // one OpenCV thread, over synthetic game screens and smoothed noise, and prints
 // both times and their ratio per case.
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double OPENCV_TOLERANCE = 1e-5;
 constexpr double MIN_TIME_S = 0.3;
+// The machines are shared: each case runs this many times and the table keeps
+// the fastest run, the one least disturbed by other work.
+constexpr int REPETITIONS = 3;
 
 struct BenchCase {
     bench::Scene scene;
@@ -41,20 +45,34 @@ std::string size_text(cv::Size s) {
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
-// Keeps the mean CPU time of every run by name: single-threaded work, so CPU
-// time equals real time on a quiet machine and is less disturbed on a busy one.
+// Keeps the fastest repetition's CPU time per frame of every case by name:
+// single-threaded work, so CPU time equals real time on a quiet machine and is
+// less disturbed on a busy one.
 class CollectingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.aggregate_name != "min") continue;
             const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             times_ms[run.run_name.function_name] = seconds * 1e3;
         }
     }
     std::map<std::string, double> times_ms;
 };
+
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+void repeat(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->MinTime(MIN_TIME_S)
+        ->Repetitions(REPETITIONS)
+        ->ComputeStatistics("min", fastest)
+        ->DisplayAggregatesOnly(true);
+}
 
 }  // namespace
 
@@ -75,28 +93,22 @@ int main(int argc, char** argv) {
                     scene, fs, ts, bench::make_scene(scene, fs, ts, seed++),
                     bench::scene_name(scene) + "/" + size_text(fs) + "/" + size_text(ts)});
                 cases.push_back(c);
-                benchmark::RegisterBenchmark(
-                    ("ours/" + c->label).c_str(),
-                    [c](benchmark::State& state) {
-                        for (auto _ : state) {
-                            benchmark::DoNotOptimize(detection::pyramid_template_matching(
-                                c->images.frame, c->images.templ));
-                        }
-                    })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(MIN_TIME_S);
-                benchmark::RegisterBenchmark(
-                    ("opencv/" + c->label).c_str(),
-                    [c](benchmark::State& state) {
-                        cv::Mat result;
-                        double min_val = 0.0;
-                        for (auto _ : state) {
-                            benchmark::DoNotOptimize(
-                                opencv_search(c->images.frame, c->images.templ, result, &min_val));
-                        }
-                    })
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(MIN_TIME_S);
+                benchmark::RegisterBenchmark(("ours/" + c->label).c_str(), [c](benchmark::State&
+                                                                                   state) {
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(
+                            detection::pyramid_template_matching(c->images.frame, c->images.templ));
+                    }
+                })->Apply(repeat);
+                benchmark::RegisterBenchmark(("opencv/" + c->label).c_str(), [c](benchmark::State&
+                                                                                     state) {
+                    cv::Mat result;
+                    double min_val = 0.0;
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(
+                            opencv_search(c->images.frame, c->images.templ, result, &min_val));
+                    }
+                })->Apply(repeat);
             }
         }
     }
@@ -105,9 +117,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nCPU time per frame, one thread\n%-14s %-8s %-7s %10s %10s %8s %-8s %s\n",
-                "scene", "frame", "templ", "ours_ms", "opencv_ms", "ratio", "path",
-                "outcome (ours | OpenCV)");
+    std::printf(
+        "\nCPU time per frame, one thread, fastest of %d runs\n%-14s %-8s %-7s %10s %10s %8s %-8s "
+        "%s\n",
+        REPETITIONS, "scene", "frame", "templ", "ours_ms", "opencv_ms", "ratio", "path",
+        "outcome (ours | OpenCV)");
     for (const auto& c : cases) {
         const auto ours = reporter.times_ms.find("ours/" + c->label);
         const auto ref = reporter.times_ms.find("opencv/" + c->label);
