@@ -81,6 +81,26 @@ struct Candidate {
     int index;
 };
 
+// Which bound the pass over every window takes. Cell means alone are cheap and
+// rule out almost every window of a frame that holds the template; in most
+// frames without it they rule out little, and the bound with the deviation
+// term, which the next pass needs anyway, is cheaper taken at once. The choice
+// follows the frames before (on one thread, with the same sizes): only speed
+// depends on it.
+enum class FirstPass { CellMeans, WithDeviation };
+
+struct FirstPassHint {
+    FirstPass pass = FirstPass::CellMeans;
+    cv::Size frame_size;
+    cv::Size templ_size;
+};
+
+// Cell means go first again when the deviation bound leaves under this share
+// of the windows; the deviation bound goes first when cell means leave over
+// the other share.
+constexpr double CELL_MEANS_FIRST_BELOW_SHARE = 0.05;
+constexpr double DEVIATION_FIRST_ABOVE_SHARE = 0.5;
+
 struct Scratch {
     FrameIntegrals ints;
     std::vector<float> coarse_bound;  // per window row, padded to whole lane groups
@@ -93,7 +113,7 @@ struct Scratch {
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
-    cv::Mat fourier_estimate;  // float values of the fallback search
+    FirstPassHint first_pass;
 };
 
 Scratch& thread_scratch() {
@@ -257,11 +277,30 @@ class Search {
           budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE) {}
 
     ExactMatch run() {
+        FirstPassHint& hint = s_.first_pass;
+        if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
+            hint = FirstPassHint{FirstPass::CellMeans, frame_.size(), templ_.size()};
+        }
         prepare_frame();
         evaluate(0, 0);
-        coarse_pass();
-        bool bounds_finished = middle_pass();
-        if (bounds_finished && many_survive_middle_pass()) {
+        bool bounds_finished = true;
+        const long windows = static_cast<long>(nx_) * ny_;
+        if (hint.pass == FirstPass::CellMeans) {
+            coarse_pass();
+            bounds_finished = middle_pass();
+            if (level0_survivors_ > DEVIATION_FIRST_ABOVE_SHARE * static_cast<double>(windows)) {
+                hint.pass = FirstPass::WithDeviation;
+            }
+        } else {
+            deviation_first_ = true;
+            deviation_pass();
+            const auto few = static_cast<long>(CELL_MEANS_FIRST_BELOW_SHARE * windows);
+            if (middle_survivors(few) < few) {
+                hint.pass = FirstPass::CellMeans;
+            }
+        }
+        const auto many = static_cast<long>(REDUCED_SEARCH_MIN_SURVIVOR_SHARE * windows) + 1;
+        if (bounds_finished && middle_survivors(many) >= many) {
             reduced_search();
         }
         bounds_finished = bounds_finished && fine_pass();
@@ -273,6 +312,7 @@ class Search {
     }
 
     bool used_fourier_fallback() const { return fourier_fallback_; }
+    bool took_deviation_first() const { return deviation_first_; }
 
   private:
     void prepare_frame() {
@@ -539,6 +579,21 @@ class Search {
         check_candidates(heap);
     }
 
+    // Level 1 and window norms for every window, into the middle pass's bounds;
+    // the best row minima are checked first. Replaces the coarse and middle
+    // passes.
+    void deviation_pass() {
+        CandidateHeap heap;
+        const BoundLevel& level = s_.levels[1];
+        for (int y = 0; y < ny_; ++y) {
+            float* bound = s_.middle_bound.data() + static_cast<std::size_t>(y) * padded_;
+            float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_;
+            k_.bound_row(s_.ints, level, y, nx_, templ_.cols, templ_.rows, bound, norm);
+            offer_row_minimum(heap, level, bound, norm, y);
+        }
+        check_candidates(heap);
+    }
+
     // Level 1 (the coarsest grid with the deviation term) for the windows that
     // level 0 leaves; stored for the fine pass, +inf for the others. Its row
     // minima, a much better guess than those of level 0, are checked next.
@@ -556,6 +611,7 @@ class Search {
                               s_.masks.data());
             bool any = false;
             for (int g = 0; g < groups; ++g) {
+                level0_survivors_ += std::popcount(s_.masks[static_cast<std::size_t>(g)]);
                 if (s_.masks[static_cast<std::size_t>(g)] == 0) {
                     std::fill_n(bound + g * LANES, LANES, std::numeric_limits<float>::infinity());
                 } else {
@@ -575,11 +631,10 @@ class Search {
         return true;
     }
 
-    // Whether more than REDUCED_SEARCH_MIN_SURVIVOR_SHARE of the windows pass
-    // the middle bound under the current limit.
-    bool many_survive_middle_pass() {
+    // How many windows pass the middle bound under the current limit, counted
+    // up to at least count_up_to.
+    long middle_survivors(long count_up_to) {
         const int groups = padded_ / LANES;
-        const auto enough = static_cast<long>(REDUCED_SEARCH_MIN_SURVIVOR_SHARE * nx_ * ny_);
         long survivors = 0;
         for (int y = 0; y < ny_; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * padded_;
@@ -588,11 +643,11 @@ class Search {
             for (int g = 0; g < groups; ++g) {
                 survivors += std::popcount(s_.masks[static_cast<std::size_t>(g)]);
             }
-            if (survivors > enough) {
-                return true;
+            if (survivors >= count_up_to) {
+                break;
             }
         }
-        return false;
+        return survivors;
     }
 
     // The correlation of every window in double precision through the Fourier
@@ -731,9 +786,11 @@ class Search {
     // Estimated cost of the middle and fine passes so far, and its ceiling: a
     // share of the Fourier search's cost.
     double spent_ns_ = 0.0;
+    long level0_survivors_ = 0;  // windows that the coarse pass's bound leaves
     const double fourier_ns_;
     const double budget_ns_;
     bool fourier_fallback_ = false;
+    bool deviation_first_ = false;
 };
 
 }  // namespace
@@ -785,6 +842,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
     const ExactMatch match = search.run();
     if (stats != nullptr) {
         stats->fourier_fallback = search.used_fourier_fallback();
+        stats->deviation_first = search.took_deviation_first();
     }
     return match;
 }

@@ -49,6 +49,9 @@ double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
 // How a search went, for tests and benchmarks.
 struct SearchStats {
     bool fourier_fallback = false;  // the bounds were too weak; see below
+    // The pass over every window took the deviation bound at once, as frames of
+    // these sizes before on this thread suggested.
+    bool deviation_first = false;
 };
 
 // Requires two non-empty CV_8UC3 images with the template no wider and no taller

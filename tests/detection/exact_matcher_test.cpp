@@ -342,6 +342,35 @@ TEST(ExactMatcher, NoiseTakesTheVerifiedFourierPathAndStaysExact) {
     }
 }
 
+// Frames of one size in a row, as a detection run sees them: the first pass
+// takes the deviation bound at once after frames where cell means ruled out
+// little, and goes back to cell means after a frame holding the template.
+// Every outcome stays exact either way.
+TEST(ExactMatcher, RepeatedFramesStayExactWhicheverBoundGoesFirst) {
+    const cv::Size frame_size(120, 90);
+    const cv::Mat templ = smooth_noise({24, 12}, 400);
+    const bool holds_template[] = {false, false, false, true, true, false, false, true};
+    bool saw_deviation_first = false;
+    bool saw_cell_means_first = false;
+    std::uint64_t seed = 401;
+    for (const bool holds : holds_template) {
+        cv::Mat frame = smooth_noise(frame_size, seed++);
+        if (holds) {
+            plant(frame, templ, {static_cast<int>(seed % 90), static_cast<int>(seed % 70)});
+        }
+        const Reference ref = brute_force(frame, templ);
+        SearchStats stats;
+        const ExactMatch got =
+            exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
+        EXPECT_EQ(got.location, ref.location) << seed;
+        EXPECT_EQ(got.value, ref.value) << seed;
+        saw_deviation_first = saw_deviation_first || stats.deviation_first;
+        saw_cell_means_first = saw_cell_means_first || !stats.deviation_first;
+    }
+    EXPECT_TRUE(saw_deviation_first);
+    EXPECT_TRUE(saw_cell_means_first);
+}
+
 TEST(ExactMatcher, SizeMismatchFailsAndLargerTemplateSwaps) {
     const cv::Mat frame = smooth_noise({20, 10}, 97);
     for (cv::Size ts : {cv::Size(21, 5), cv::Size(5, 11), cv::Size(21, 9)}) {
