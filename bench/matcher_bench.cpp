@@ -26,12 +26,22 @@ constexpr double MIN_TIME_S = 0.3;
 constexpr int REPETITIONS = 3;
 
 struct BenchCase {
-    bench::Scene scene;
+    std::string scene_label;
     cv::Size frame_size;
     cv::Size templ_size;
     bench::SceneImages images;
     std::string label;
+    // Matched, untimed, before each timed match: the frame that the same
+    // thread saw last. Empty for cases that repeat one frame.
+    cv::Mat frame_before;
 };
+
+// "meter-appears": the frame holding the template, matched right after frames
+// without it, as in a detection run at the moment the meter shows its release
+// picture. That frame's time is what a reaction waits for.
+constexpr const char* APPEARS_LABEL = "meter-appears";
+// Frames without the template matched before each timed one.
+constexpr int FRAMES_BEFORE_APPEARANCE = 2;
 
 cv::Point opencv_search(const cv::Mat& frame, const cv::Mat& templ, cv::Mat& result,
                         double* min_val) {
@@ -89,28 +99,48 @@ int main(int argc, char** argv) {
     for (bench::Scene scene : scenes) {
         for (cv::Size fs : frame_sizes) {
             for (cv::Size ts : templ_sizes) {
-                auto c = std::make_shared<BenchCase>(BenchCase{
-                    scene, fs, ts, bench::make_scene(scene, fs, ts, seed++),
-                    bench::scene_name(scene) + "/" + size_text(fs) + "/" + size_text(ts)});
-                cases.push_back(c);
-                benchmark::RegisterBenchmark(("ours/" + c->label).c_str(), [c](benchmark::State&
-                                                                                   state) {
-                    for (auto _ : state) {
-                        benchmark::DoNotOptimize(
-                            detection::pyramid_template_matching(c->images.frame, c->images.templ));
-                    }
-                })->Apply(repeat);
-                benchmark::RegisterBenchmark(("opencv/" + c->label).c_str(), [c](benchmark::State&
-                                                                                     state) {
-                    cv::Mat result;
-                    double min_val = 0.0;
-                    for (auto _ : state) {
-                        benchmark::DoNotOptimize(
-                            opencv_search(c->images.frame, c->images.templ, result, &min_val));
-                    }
-                })->Apply(repeat);
+                const std::string name = bench::scene_name(scene);
+                cases.push_back(std::make_shared<BenchCase>(
+                    BenchCase{name, fs, ts, bench::make_scene(scene, fs, ts, seed++),
+                              name + "/" + size_text(fs) + "/" + size_text(ts), cv::Mat()}));
             }
         }
+    }
+    // The same screens as the meter-present cases (same seeds, so the same
+    // template), each after its meter-absent frame.
+    std::uint64_t appears_seed = 1000;
+    for (cv::Size fs : frame_sizes) {
+        for (cv::Size ts : templ_sizes) {
+            const std::uint64_t s = appears_seed++;
+            cases.push_back(std::make_shared<BenchCase>(BenchCase{
+                APPEARS_LABEL, fs, ts, bench::make_scene(bench::Scene::MeterPresent, fs, ts, s),
+                std::string(APPEARS_LABEL) + "/" + size_text(fs) + "/" + size_text(ts),
+                bench::make_scene(bench::Scene::MeterAbsent, fs, ts, s).frame}));
+        }
+    }
+    for (const std::shared_ptr<BenchCase>& c : cases) {
+        benchmark::RegisterBenchmark(("ours/" + c->label).c_str(), [c](benchmark::State& state) {
+            for (auto _ : state) {
+                if (!c->frame_before.empty()) {
+                    state.PauseTiming();
+                    for (int i = 0; i < FRAMES_BEFORE_APPEARANCE; ++i) {
+                        benchmark::DoNotOptimize(
+                            detection::pyramid_template_matching(c->frame_before, c->images.templ));
+                    }
+                    state.ResumeTiming();
+                }
+                benchmark::DoNotOptimize(
+                    detection::pyramid_template_matching(c->images.frame, c->images.templ));
+            }
+        })->Apply(repeat);
+        benchmark::RegisterBenchmark(("opencv/" + c->label).c_str(), [c](benchmark::State& state) {
+            cv::Mat result;
+            double min_val = 0.0;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(
+                    opencv_search(c->images.frame, c->images.templ, result, &min_val));
+            }
+        })->Apply(repeat);
     }
 
     CollectingReporter reporter;
@@ -140,7 +170,7 @@ int main(int argc, char** argv) {
         detection::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
                                               detection::kernels::best_kernels(), &stats);
         std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f %-8s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
-                    bench::scene_name(c->scene).c_str(), size_text(c->frame_size).c_str(),
+                    c->scene_label.c_str(), size_text(c->frame_size).c_str(),
                     size_text(c->templ_size).c_str(), ours->second, ref->second,
                     ref->second / ours->second, stats.fourier_fallback ? "fourier" : "bounds",
                     got.location.x, got.location.y, got.score, ref_loc.x, ref_loc.y, 1.0 - ref_min,
