@@ -81,19 +81,33 @@ struct Candidate {
     int index;
 };
 
-// Which bound the pass over every window takes. Cell means alone are cheap and
+// What the frames before (on one thread, with the same sizes) suggest for the
+// next one; only speed depends on it.
+//
+// Which bound the pass over every window takes: cell means alone are cheap and
 // rule out almost every window of a frame that holds the template; in most
 // frames without it they rule out little, and the bound with the deviation
-// term, which the next pass needs anyway, is cheaper taken at once. The choice
-// follows the frames before (on one thread, with the same sizes): only speed
-// depends on it.
+// term, which the next pass needs anyway, is cheaper taken at once.
+//
+// Whether the bounds are tried at all: on textured content (fine grain in
+// both the frame and the template) they rule out nothing, and the Fourier
+// search is taken at once while the frames stay like that, unless the window
+// where the template last matched matches again, which makes the limit tight
+// from the start (a game draws its meter in the same place every time).
 enum class FirstPass { CellMeans, WithDeviation };
+enum class BoundsOutlook { Promising, FailedLastFrame };
 
-struct FirstPassHint {
+struct SearchHint {
     FirstPass pass = FirstPass::CellMeans;
+    BoundsOutlook outlook = BoundsOutlook::Promising;
+    int match_index = -1;  // the last window with a value up to MATCH_LIKE_VALUE
     cv::Size frame_size;
     cv::Size templ_size;
 };
+
+// A value this low (a score of at least 0.9) makes a window the place where the
+// template shows.
+constexpr double MATCH_LIKE_VALUE = 0.1;
 
 // Cell means go first again when the deviation bound leaves under this share
 // of the windows; the deviation bound goes first when cell means leave over
@@ -113,7 +127,7 @@ struct Scratch {
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
-    FirstPassHint first_pass;
+    SearchHint hint;
 };
 
 Scratch& thread_scratch() {
@@ -277,12 +291,37 @@ class Search {
           budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE) {}
 
     ExactMatch run() {
-        FirstPassHint& hint = s_.first_pass;
+        SearchHint& hint = s_.hint;
         if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
-            hint = FirstPassHint{FirstPass::CellMeans, frame_.size(), templ_.size()};
+            hint = SearchHint{};
+            hint.frame_size = frame_.size();
+            hint.templ_size = templ_.size();
         }
         prepare_frame();
         evaluate(0, 0);
+        if (hint.match_index >= 0) {
+            evaluate(hint.match_index % nx_, hint.match_index / nx_);
+        }
+        if (hint.outlook == BoundsOutlook::FailedLastFrame && best_value_ > MATCH_LIKE_VALUE) {
+            fourier_fallback_ = true;
+            verify_fourier_estimate();
+        } else {
+            search_with_bounds(hint);
+        }
+        hint.outlook =
+            fourier_fallback_ ? BoundsOutlook::FailedLastFrame : BoundsOutlook::Promising;
+        if (best_value_ <= MATCH_LIKE_VALUE) {
+            hint.match_index = best_index_;
+        }
+        return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
+    }
+
+    bool used_fourier_fallback() const { return fourier_fallback_; }
+    bool took_deviation_first() const { return deviation_first_; }
+
+  private:
+    // The bound passes, and the Fourier search if they give up.
+    void search_with_bounds(SearchHint& hint) {
         bool bounds_finished = true;
         const long windows = static_cast<long>(nx_) * ny_;
         if (hint.pass == FirstPass::CellMeans) {
@@ -308,13 +347,8 @@ class Search {
             fourier_fallback_ = true;
             verify_fourier_estimate();
         }
-        return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
     }
 
-    bool used_fourier_fallback() const { return fourier_fallback_; }
-    bool took_deviation_first() const { return deviation_first_; }
-
-  private:
     void prepare_frame() {
         FrameIntegrals& ints = s_.ints;
         build_frame_integrals(frame_, k_, ints);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -89,6 +90,12 @@ std::vector<const kernels::Kernels*> all_kernels() {
         list.push_back(kernels::avx2_kernels());
     }
     return list;
+}
+
+// Runs a sequence of searches on a thread of its own: the matcher keeps hints
+// per thread, and a sequence test must not start from another test's.
+void on_fresh_thread(const std::function<void()>& body) {
+    std::thread(body).join();
 }
 
 struct Case {
@@ -346,7 +353,7 @@ TEST(ExactMatcher, NoiseTakesTheVerifiedFourierPathAndStaysExact) {
 // takes the deviation bound at once after frames where cell means ruled out
 // little, and goes back to cell means after a frame holding the template.
 // Every outcome stays exact either way.
-TEST(ExactMatcher, RepeatedFramesStayExactWhicheverBoundGoesFirst) {
+void repeated_frames_stay_exact() {
     const cv::Size frame_size(120, 90);
     const cv::Mat templ = smooth_noise({24, 12}, 400);
     const bool holds_template[] = {false, false, false, true, true, false, false, true};
@@ -369,6 +376,48 @@ TEST(ExactMatcher, RepeatedFramesStayExactWhicheverBoundGoesFirst) {
     }
     EXPECT_TRUE(saw_deviation_first);
     EXPECT_TRUE(saw_cell_means_first);
+}
+
+TEST(ExactMatcher, RepeatedFramesStayExactWhicheverBoundGoesFirst) {
+    on_fresh_thread(repeated_frames_stay_exact);
+}
+
+// Textured frames where the bounds rule out nothing: after one of them the
+// next goes to the Fourier search at once, but a frame where the template
+// shows again where it showed before is searched with the bounds, which the
+// tight limit makes quick. Every outcome stays exact.
+void textured_frames_until_the_template_shows() {
+    const cv::Mat templ = noise({80, 60}, 500);
+    const cv::Point shows_at(37, 29);
+    struct Frame {
+        bool holds_template;
+        bool expect_fourier;
+    };
+    const Frame frames[] = {
+        {true, false},  // the template, found with the bounds; its place is kept
+        {false, true},  // the bounds give up
+        {false, true},  // straight to the Fourier search
+        {true, false},  // the template where it showed before: bounds again
+        {false, true},
+    };
+    std::uint64_t seed = 501;
+    for (const Frame& f : frames) {
+        cv::Mat frame = noise({160, 120}, seed++);
+        if (f.holds_template) {
+            plant(frame, templ, shows_at);
+        }
+        const Reference ref = brute_force(frame, templ);
+        SearchStats stats;
+        const ExactMatch got =
+            exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
+        EXPECT_EQ(got.location, ref.location) << seed;
+        EXPECT_EQ(got.value, ref.value) << seed;
+        EXPECT_EQ(stats.fourier_fallback, f.expect_fourier) << seed;
+    }
+}
+
+TEST(ExactMatcher, TexturedFramesGoToTheFourierSearchUntilTheTemplateShowsAgain) {
+    on_fresh_thread(textured_frames_until_the_template_shows);
 }
 
 TEST(ExactMatcher, SizeMismatchFailsAndLargerTemplateSwaps) {
