@@ -93,14 +93,17 @@ struct Candidate {
 // both the frame and the template) they rule out nothing, and the Fourier
 // search is taken at once while the frames stay like that, unless the window
 // where the template last matched matches again, which makes the limit tight
-// from the start (a game draws its meter in the same place every time).
+// from the start (a game draws its meter in the same place every time), and
+// that tight limit has not failed the bounds before (on noise every window's
+// value is low, and none is tight enough).
 enum class FirstPass { CellMeans, WithDeviation };
 enum class BoundsOutlook { Promising, FailedLastFrame };
 
 struct SearchHint {
     FirstPass pass = FirstPass::CellMeans;
     BoundsOutlook outlook = BoundsOutlook::Promising;
-    int match_index = -1;  // the last window with a value up to MATCH_LIKE_VALUE
+    int match_index = -1;              // the last window with a value up to MATCH_LIKE_VALUE
+    bool match_failed_bounds = false;  // the bounds gave up although it matched
     cv::Size frame_size;
     cv::Size templ_size;
 };
@@ -302,16 +305,22 @@ class Search {
         if (hint.match_index >= 0) {
             evaluate(hint.match_index % nx_, hint.match_index / nx_);
         }
-        if (hint.outlook == BoundsOutlook::FailedLastFrame && best_value_ > MATCH_LIKE_VALUE) {
+        const bool matches_again = best_value_ <= MATCH_LIKE_VALUE;
+        if (hint.outlook == BoundsOutlook::FailedLastFrame &&
+            (!matches_again || hint.match_failed_bounds)) {
             fourier_fallback_ = true;
             verify_fourier_estimate();
         } else {
             search_with_bounds(hint);
+            if (hint.outlook == BoundsOutlook::FailedLastFrame && fourier_fallback_) {
+                hint.match_failed_bounds = true;
+            }
         }
         hint.outlook =
             fourier_fallback_ ? BoundsOutlook::FailedLastFrame : BoundsOutlook::Promising;
-        if (best_value_ <= MATCH_LIKE_VALUE) {
+        if (best_value_ <= MATCH_LIKE_VALUE && best_index_ != hint.match_index) {
             hint.match_index = best_index_;
+            hint.match_failed_bounds = false;
         }
         return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
     }
