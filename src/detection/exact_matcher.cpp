@@ -610,26 +610,17 @@ class Search {
 
     // Level 0 (cell means on the coarsest grid) and window norms for every
     // window; the best row minima are checked first.
-    void coarse_pass() {
-        CandidateHeap heap;
-        const BoundLevel& level = s_.levels[0];
-        for (int y = 0; y < ny_; ++y) {
-            float* bound = s_.coarse_bound.data() + static_cast<std::size_t>(y) * padded_;
-            float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_;
-            k_.bound_row(s_.ints, level, y, nx_, templ_.cols, templ_.rows, bound, norm);
-            offer_row_minimum(heap, level, bound, norm, y);
-        }
-        check_candidates(heap);
-    }
+    void coarse_pass() { pass_over_every_window(s_.levels[0], s_.coarse_bound); }
 
     // Level 1 and window norms for every window, into the middle pass's bounds;
     // the best row minima are checked first. Replaces the coarse and middle
     // passes.
-    void deviation_pass() {
+    void deviation_pass() { pass_over_every_window(s_.levels[1], s_.middle_bound); }
+
+    void pass_over_every_window(const BoundLevel& level, std::vector<float>& bounds) {
         CandidateHeap heap;
-        const BoundLevel& level = s_.levels[1];
         for (int y = 0; y < ny_; ++y) {
-            float* bound = s_.middle_bound.data() + static_cast<std::size_t>(y) * padded_;
+            float* bound = bounds.data() + static_cast<std::size_t>(y) * padded_;
             float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_;
             k_.bound_row(s_.ints, level, y, nx_, templ_.cols, templ_.rows, bound, norm);
             offer_row_minimum(heap, level, bound, norm, y);

@@ -18,6 +18,7 @@
 
 #include "meterlock_fixture.h"
 #include "process.h"
+#include "read_only_folder.h"
 #include "ui_driver.h"
 #include "x_key_state.h"
 
@@ -64,27 +65,7 @@ bool wait_for_text(const fs::path& log, const std::string& text, int timeout_ms)
     return true;
 }
 
-// Makes a folder read-only (for everyone but root) and gives it its old rights
-// back at the end.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(fs::path folder)
-        : folder_(std::move(folder)), old_(fs::status(folder_).permissions()) {
-        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec |
-                                     fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-    }
-    ~ReadOnlyFolder() {
-        std::error_code ignored;
-        fs::permissions(folder_, old_, ignored);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-  private:
-    fs::path folder_;
-    fs::perms old_;
-};
+using test_support::ReadOnlyFolder;
 
 class MeterlockFaultE2eTest : public e2e::MeterlockFixture {};
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
+#include "read_only_folder.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
 
@@ -145,26 +146,7 @@ TEST(SettingsFaults, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewWholeFile) {
                 ROUNDS, static_cast<long long>(max_delay.count()));
 }
 
-// Makes a folder read-only and gives it its old rights back at the end.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(fs::path folder)
-        : folder_(std::move(folder)), old_(fs::status(folder_).permissions()) {
-        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec |
-                                     fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-    }
-    ~ReadOnlyFolder() {
-        std::error_code ignored;
-        fs::permissions(folder_, old_, ignored);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-  private:
-    fs::path folder_;
-    fs::perms old_;
-};
+using test_support::ReadOnlyFolder;
 
 // Root writes into read-only folders anyway, so the save runs in a child that
 // first gives up root's rights for those of the unprivileged user "nobody".
