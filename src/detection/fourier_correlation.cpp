@@ -75,7 +75,6 @@ bool same_image(const cv::Mat& a, const cv::Mat& b) {
 // Channel c of `image`, as double, into the top left corner of `plane` (zero
 // elsewhere); returns that channel's norms.
 Norms load_channel(const cv::Mat& image, int c, cv::Mat& plane) {
-    plane.setTo(0.0);
     std::uint64_t sum = 0;
     std::uint64_t energy = 0;
     for (int y = 0; y < image.rows; ++y) {
@@ -87,7 +86,9 @@ Norms load_channel(const cv::Mat& image, int c, cv::Mat& plane) {
             sum += v;
             energy += v * v;
         }
+        std::fill(out + image.cols, out + plane.cols, 0.0);
     }
+    plane.rowRange(image.rows, plane.rows).setTo(0.0);
     return {static_cast<double>(sum), static_cast<double>(energy)};
 }
 
@@ -114,15 +115,15 @@ Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& t
     const cv::Size transform_size(transform_length(frame.cols), transform_length(frame.rows));
     prepare_template(s, templ, transform_size);
     s.plane.create(transform_size, CV_64F);
-    s.sum.create(transform_size, CV_64F);
-    s.sum.setTo(0.0);
     Norms frame_norms;
     for (int c = 0; c < CHANNELS; ++c) {
         frame_norms.add(load_channel(frame, c, s.plane));
         cv::dft(s.plane, s.frame_spectrum, 0, frame.rows);
-        cv::mulSpectrums(s.frame_spectrum, s.templ_spectra[static_cast<std::size_t>(c)], s.product,
-                         0, true);
-        s.sum += s.product;
+        // The first channel's product starts the sum over channels.
+        cv::Mat& product = c == 0 ? s.sum : s.product;
+        cv::mulSpectrums(s.frame_spectrum, s.templ_spectra[static_cast<std::size_t>(c)], product, 0,
+                         true);
+        if (c > 0) s.sum += s.product;
     }
     const int window_rows = frame.rows - templ.rows + 1;
     cv::dft(s.sum, s.correlation, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT,
