@@ -92,6 +92,17 @@ std::vector<const kernels::Kernels*> all_kernels() {
     return list;
 }
 
+// One search with the best kernels, checked against brute force; its stats.
+SearchStats expect_exact_search(const cv::Mat& frame, const cv::Mat& templ, std::uint64_t seed) {
+    const Reference ref = brute_force(frame, templ);
+    SearchStats stats;
+    const ExactMatch got =
+        exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
+    EXPECT_EQ(got.location, ref.location) << seed;
+    EXPECT_EQ(got.value, ref.value) << seed;
+    return stats;
+}
+
 // Runs a sequence of searches on a thread of its own: the matcher keeps hints
 // per thread, and a sequence test must not start from another test's.
 void on_fresh_thread(const std::function<void()>& body) {
@@ -365,12 +376,7 @@ void repeated_frames_stay_exact() {
         if (holds) {
             plant(frame, templ, {static_cast<int>(seed % 90), static_cast<int>(seed % 70)});
         }
-        const Reference ref = brute_force(frame, templ);
-        SearchStats stats;
-        const ExactMatch got =
-            exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
-        EXPECT_EQ(got.location, ref.location) << seed;
-        EXPECT_EQ(got.value, ref.value) << seed;
+        const SearchStats stats = expect_exact_search(frame, templ, seed);
         saw_deviation_first = saw_deviation_first || stats.deviation_first;
         saw_cell_means_first = saw_cell_means_first || !stats.deviation_first;
     }
@@ -406,13 +412,8 @@ void textured_frames_until_the_template_shows() {
         if (f.holds_template) {
             plant(frame, templ, shows_at);
         }
-        const Reference ref = brute_force(frame, templ);
-        SearchStats stats;
-        const ExactMatch got =
-            exact_sqdiff_normed_search(frame, templ, kernels::best_kernels(), &stats);
-        EXPECT_EQ(got.location, ref.location) << seed;
-        EXPECT_EQ(got.value, ref.value) << seed;
-        EXPECT_EQ(stats.fourier_fallback, f.expect_fourier) << seed;
+        EXPECT_EQ(expect_exact_search(frame, templ, seed).fourier_fallback, f.expect_fourier)
+            << seed;
     }
 }
 

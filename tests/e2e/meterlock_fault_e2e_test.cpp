@@ -150,15 +150,15 @@ TEST_F(MeterlockFaultE2eTest, ClosedAtRandomMomentsOfARunEndsCleanly) {
         // left down (the server itself lets go of the keys an XTest client
         // pressed when it disconnects, so this guards the server's state as the
         // next program sees it, not the back-key tap as such).
-        EXPECT_FALSE(e2e::key_grabbed_elsewhere(driver.display(), BACK_KEY));
-        EXPECT_FALSE(e2e::key_grabbed_elsewhere(driver.display(), ACTION_KEY));
-        EXPECT_FALSE(e2e::key_down(driver.display(), BACK_KEY));
+        EXPECT_FALSE(test_support::key_grabbed_elsewhere(driver.display(), BACK_KEY));
+        EXPECT_FALSE(test_support::key_grabbed_elsewhere(driver.display(), ACTION_KEY));
+        EXPECT_FALSE(test_support::key_down(driver.display(), BACK_KEY));
         // D is the simulator's finger; it lets go when it ends. Its window shows once
         // it handles Ctrl+C, which an early close can otherwise come before.
         ASSERT_TRUE(driver.wait_for_window(SIM_WINDOW_TITLE, START_TIMEOUT_MS).has_value());
         sim.interrupt();
         ASSERT_EQ(sim.wait_for(STOP_TIMEOUT_MS), 0) << e2e::read_text(sim_log);
-        EXPECT_FALSE(e2e::key_down(driver.display(), ACTION_KEY));
+        EXPECT_FALSE(test_support::key_down(driver.display(), ACTION_KEY));
 
         const std::string output = e2e::read_text(log);
         const int round_matches = count_of(output, MATCH_LINE);

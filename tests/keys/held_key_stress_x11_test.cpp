@@ -62,16 +62,6 @@ class HeldKeyStressX11 : public ::testing::Test {
         EXPECT_TRUE(actions.wait_for_blocks(WAIT_LIMIT));
     }
 
-    std::string received() const {
-        std::vector<RecordedKey> keys = game.received();
-        for (auto& key : keys) key.server_time_ms = 0;
-        return testing::describe(keys);
-    }
-    std::string expected(std::initializer_list<std::pair<KeyEventType, KeySym>> events) const {
-        std::vector<RecordedKey> keys;
-        for (const auto& [type, keysym] : events) keys.push_back({type, game.keycode(keysym), 0});
-        return testing::describe(keys);
-    }
     // Presses and releases the key, then the sentinel, and waits for the
     // sentinel's release: every event of the key has arrived by then.
     bool tap_then_sentinel(KeySym keysym) {
@@ -115,13 +105,13 @@ TEST_F(HeldKeyStressX11, HundredReleasesLeaveNoGrabAndNoKeyHeld) {
         // A press within the block is swallowed; its release may reach the window
         // (a second release of a key it already saw released, which changes nothing).
         ASSERT_TRUE(tap_then_sentinel(key.keysym));
-        const std::string seen = received();
-        const std::string swallowed =
-            expected({{RELEASE, key.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
-        const std::string release_leaked = expected({{RELEASE, key.keysym},
-                                                     {RELEASE, key.keysym},
-                                                     {PRESS, SENTINEL_KEY},
-                                                     {RELEASE, SENTINEL_KEY}});
+        const std::string seen = game.received_without_times();
+        const std::string swallowed = game.describe_events(
+            {{RELEASE, key.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
+        const std::string release_leaked = game.describe_events({{RELEASE, key.keysym},
+                                                                 {RELEASE, key.keysym},
+                                                                 {PRESS, SENTINEL_KEY},
+                                                                 {RELEASE, SENTINEL_KEY}});
         ASSERT_TRUE(seen == swallowed || seen == release_leaked) << seen;
         if (seen == release_leaked) ++leaked_releases;
 
@@ -139,10 +129,10 @@ TEST_F(HeldKeyStressX11, HundredReleasesLeaveNoGrabAndNoKeyHeld) {
         EXPECT_FALSE(game.key_down(key.keysym)) << "the key is still down on the server";
         game.clear();
         ASSERT_TRUE(tap_then_sentinel(key.keysym));
-        EXPECT_EQ(received(), expected({{PRESS, key.keysym},
-                                        {RELEASE, key.keysym},
-                                        {PRESS, SENTINEL_KEY},
-                                        {RELEASE, SENTINEL_KEY}}));
+        EXPECT_EQ(game.received_without_times(), game.describe_events({{PRESS, key.keysym},
+                                                                       {RELEASE, key.keysym},
+                                                                       {PRESS, SENTINEL_KEY},
+                                                                       {RELEASE, SENTINEL_KEY}}));
     }
 
     std::printf(

@@ -38,21 +38,6 @@ class KeyReactionX11Test : public ::testing::Test {
         EXPECT_TRUE(actions.wait_for_blocks(WAIT_LIMIT));
     }
 
-    RecordedKey event(KeyEventType type, KeySym keysym) const {
-        return {type, game.keycode(keysym), 0};
-    }
-    // The received events without their times, for comparison.
-    std::string received() const {
-        std::vector<RecordedKey> keys = game.received();
-        for (auto& key : keys) key.server_time_ms = 0;
-        return testing::describe(keys);
-    }
-    std::string expected(std::initializer_list<std::pair<KeyEventType, KeySym>> events) const {
-        std::vector<RecordedKey> keys;
-        for (const auto& [type, keysym] : events) keys.push_back(event(type, keysym));
-        return testing::describe(keys);
-    }
-
     testing::X11KeyRecorder game;
     KeyboardDevices devices{std::shared_ptr<platform::Input>(platform::open_input()),
                             std::shared_ptr<platform::KeyHook>(platform::open_key_hook()),
@@ -111,10 +96,10 @@ TEST_P(HeldKeyX11Test, HeldKeyIsReleasedOnceThenSwallowedForTwoSeconds) {
     // that the swallowed press starts, and when that happens before the finger lets go, the
     // window sees a second release of a key it already saw released, which changes nothing.
     const std::string swallowed =
-        expected({{RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
-    const std::string release_leaked = expected(
+        game.describe_events({{RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
+    const std::string release_leaked = game.describe_events(
         {{RELEASE, c.keysym}, {RELEASE, c.keysym}, {PRESS, SENTINEL_KEY}, {RELEASE, SENTINEL_KEY}});
-    const std::string seen = received();
+    const std::string seen = game.received_without_times();
     EXPECT_TRUE(seen == swallowed || seen == release_leaked) << seen;
 
     block.let_end();
@@ -124,7 +109,8 @@ TEST_P(HeldKeyX11Test, HeldKeyIsReleasedOnceThenSwallowedForTwoSeconds) {
     game.press(c.keysym);
     game.release(c.keysym);
     ASSERT_TRUE(game.wait_for(RELEASE, c.keysym));
-    EXPECT_EQ(received(), expected({{PRESS, c.keysym}, {RELEASE, c.keysym}}));
+    EXPECT_EQ(game.received_without_times(),
+              game.describe_events({{PRESS, c.keysym}, {RELEASE, c.keysym}}));
 
     std::printf(
         "[ timing ] %s: release_specific_key returned after %.2f ms, key-up seen by the "
@@ -146,7 +132,8 @@ TEST_F(KeyReactionX11Test, BackKeyTapReachesTheFocusedWindow) {
     actions.press_back_key();
     const auto returned = Clock::now();
     ASSERT_TRUE(game.wait_for(RELEASE, XK_w));
-    EXPECT_EQ(received(), expected({{PRESS, XK_w}, {RELEASE, XK_w}}));
+    EXPECT_EQ(game.received_without_times(),
+              game.describe_events({{PRESS, XK_w}, {RELEASE, XK_w}}));
     const auto& keys = game.received();
     std::printf(
         "[ timing ] back-key tap: held %lu ms at the window (server times), "

@@ -1,5 +1,7 @@
 #include "x11_key_recorder.h"
 
+#include "x_key_state.h"
+
 #include <X11/extensions/XTest.h>
 
 #include <array>
@@ -13,8 +15,6 @@ namespace {
 constexpr auto EVENT_TIMEOUT = std::chrono::seconds(10);
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 constexpr int WINDOW_SIZE_PX = 64;
-constexpr std::size_t KEYMAP_BYTES = 32;  // one bit per keycode, as XQueryKeymap fills it
-constexpr int BITS_PER_BYTE = 8;
 
 template <class Condition>
 bool poll_until(Condition condition) {
@@ -24,12 +24,6 @@ bool poll_until(Condition condition) {
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
     return true;
-}
-
-int last_error_code = Success;
-int record_error(Display*, XErrorEvent* error) {
-    last_error_code = error->error_code;
-    return 0;
 }
 
 }  // namespace
@@ -110,25 +104,24 @@ void X11KeyRecorder::pump() {
 }
 
 bool X11KeyRecorder::key_grabbed_elsewhere(KeySym keysym) {
-    const KeyCode grabbed = keycode(keysym);
-    const Window root = DefaultRootWindow(display_);
-    XSync(display_, False);
-    last_error_code = Success;
-    const auto previous = XSetErrorHandler(record_error);
-    XGrabKey(display_, grabbed, AnyModifier, root, False, GrabModeAsync, GrabModeAsync);
-    XSync(display_, False);
-    const bool refused = last_error_code == BadAccess;
-    if (!refused) XUngrabKey(display_, grabbed, AnyModifier, root);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    return refused;
+    return test_support::key_grabbed_elsewhere(display_, keysym);
 }
 
 bool X11KeyRecorder::key_down(KeySym keysym) {
-    std::array<char, KEYMAP_BYTES> keys{};
-    XQueryKeymap(display_, keys.data());
-    const KeyCode code = keycode(keysym);
-    return ((keys[code / BITS_PER_BYTE] >> (code % BITS_PER_BYTE)) & 1) != 0;
+    return test_support::key_down(display_, keysym);
+}
+
+std::string X11KeyRecorder::received_without_times() const {
+    std::vector<RecordedKey> keys = received_;
+    for (auto& key : keys) key.server_time_ms = 0;
+    return describe(keys);
+}
+
+std::string X11KeyRecorder::describe_events(
+    std::initializer_list<std::pair<KeyEventType, KeySym>> events) const {
+    std::vector<RecordedKey> keys;
+    for (const auto& [type, keysym] : events) keys.push_back({type, keycode(keysym), 0});
+    return describe(keys);
 }
 
 std::string describe(const std::vector<RecordedKey>& keys) {

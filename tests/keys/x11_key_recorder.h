@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keys::testing {
@@ -42,6 +44,11 @@ class X11KeyRecorder {
     bool key_grabbed_elsewhere(KeySym keysym);
     // Whether the server has the key down now (XQueryKeymap), whoever pressed it.
     bool key_down(KeySym keysym);
+    // The received events without their times, and the given events, as text
+    // for comparison.
+    std::string received_without_times() const;
+    std::string describe_events(
+        std::initializer_list<std::pair<KeyEventType, KeySym>> events) const;
 
   private:
     void pump();

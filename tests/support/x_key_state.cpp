@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace e2e {
+namespace test_support {
 namespace {
 
 constexpr std::size_t KEYMAP_BYTES = 32;  // one bit per keycode, as XQueryKeymap fills it
@@ -40,4 +40,4 @@ bool key_down(Display* display, KeySym keysym) {
     return ((keys[keycode / BITS_PER_BYTE] >> (keycode % BITS_PER_BYTE)) & 1) != 0;
 }
 
-}  // namespace e2e
+}  // namespace test_support
