@@ -14,6 +14,12 @@ if(NOT METERLOCK_MINGW_CXX OR NOT METERLOCK_WINE64 OR NOT METERLOCK_WINESERVER O
 endif()
 
 include(ExternalProject)
+# The cross builds share the compiler cache of this build, if it uses one.
+set(launcher_arg)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set(launcher_arg -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+include(MeterlockWindowsBuild)
 set(win32_build_dir ${CMAKE_BINARY_DIR}/win32)
 set(win32_tests_dir ${win32_build_dir}/tests)
 ExternalProject_Add(platform_win32
@@ -24,6 +30,7 @@ ExternalProject_Add(platform_win32
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
         -DMETERLOCK_PLATFORM_ONLY=ON
         -DMETERLOCK_BUILD_BENCH=OFF
+        ${launcher_arg}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
@@ -52,6 +59,7 @@ set_tests_properties(win32.session.start win32.session.stop PROPERTIES
     LABELS win32 RUN_SERIAL TRUE ENVIRONMENT "${session_env}")
 
 meterlock_wine_test(win32.platform_unit ${win32_tests_dir}/platform_unit_test.exe)
+meterlock_wine_test(win32.ConsoleOutput ${win32_tests_dir}/platform_console_win32_test.exe)
 foreach(suite ScreenGrabberTest KeyboardTest Monitors SystemInfo)
     meterlock_wine_test(win32.${suite}
         ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)

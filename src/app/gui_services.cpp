@@ -30,6 +30,7 @@ GuiServices default_gui_services() {
             return unavailable_key_hook(e.what());
         }
     };
+    services.foreground_access = [] { return platform::foreground_access(); };
     return services;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foreground.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
 #include "platform/monitors.h"
@@ -26,6 +27,8 @@ struct GuiServices {
     // Opened once for the program's life; shared with key block threads.
     std::function<std::shared_ptr<platform::Input>()> open_input;
     std::function<std::shared_ptr<platform::KeyHook>()> open_key_hook;
+    // Whether injected keys reach the foreground window; empty: not asked.
+    std::function<platform::ForegroundAccess()> foreground_access;
 };
 
 GuiServices default_gui_services();

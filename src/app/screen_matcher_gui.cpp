@@ -15,6 +15,8 @@
 #include "app/basketball_theme.h"
 #include "app/control_root.h"
 #include "app/detection_components.h"
+#include "app/elevation_watch.h"
+#include "app/run_start_checks.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
@@ -104,6 +106,9 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
     init_variables();
     create_widgets();
     root_->set_close_request_handler([this] { on_closing(); });
+    new ElevationWatch(
+        services_.foreground_access, [this] { return is_running(); },
+        [this](const QString& warning) { detection_->view.set_status_warning(warning); }, this);
     load_last_config();
 }
 
@@ -176,6 +181,11 @@ void ScreenMatcherGUI::publish_state() {
 
 void ScreenMatcherGUI::toggle_matching() {
     publish_state();
+    if (!is_running() &&
+        refuse_region_off_desktop(region_texts(), services_,
+                                  [this](const QString& text) { set_status(text); })) {
+        return;
+    }
     detection_->run_control.toggle_matching();
 }
 

@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "ui/text_variable.h"
 #include "ui/theme.h"
+#include "ui/window_lifetime.h"
 
 namespace app {
 namespace {
@@ -120,8 +121,11 @@ void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariab
         window->setFocus(Qt::ActiveWindowFocusReason);
         return;
     }
+    // Not owned by the control window, so that it stays up while that is
+    // minimized; it goes when the control window goes.
     window = new ThresholdDebugWindow(
-        threshold_var, [&window] { window = nullptr; }, parent);
+        threshold_var, [&window] { window = nullptr; }, nullptr);
+    ui::delete_with(parent, window);
 }
 
 }  // namespace app

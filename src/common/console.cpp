@@ -1,6 +1,6 @@
 #include "common/console.h"
 
-#include <cstdio>
+#include "platform/console_output.h"
 
 namespace common {
 namespace {
@@ -9,9 +9,7 @@ class StdoutConsole : public Console {
   public:
     void print_line(std::string_view line) override {
         const std::lock_guard lock(mutex_);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        platform::write_console_line(line);
     }
 
   private:

@@ -32,7 +32,32 @@ void QtDetectionView::set_label_text(QPointer<QLabel> DetectionWidgets::*label, 
 }
 
 void QtDetectionView::set_status_text(std::string text) {
-    set_label_text(&DetectionWidgets::status_label, std::move(text));
+    post([this, text = std::move(text)] {
+        status_text_ = QString::fromStdString(text);
+        show_status();
+    });
+}
+
+void QtDetectionView::set_status_warning(const QString& warning) {
+    // The label may have been written by others since (the control window's
+    // own status texts): that text is kept, without the old warning.
+    if (QLabel* target = widgets_.status_label.data()) {
+        status_text_ = target->text();
+        const QString old_suffix = QLatin1Char('\n') + status_warning_;
+        if (!status_warning_.isEmpty() && status_text_.endsWith(old_suffix)) {
+            status_text_.chop(old_suffix.size());
+        }
+    }
+    status_warning_ = warning;
+    show_status();
+}
+
+void QtDetectionView::show_status() {
+    if (QLabel* target = widgets_.status_label.data()) {
+        target->setText(status_warning_.isEmpty()
+                            ? status_text_
+                            : status_text_ + QLatin1Char('\n') + status_warning_);
+    }
 }
 void QtDetectionView::set_fps_text(std::string text) {
     set_label_text(&DetectionWidgets::fps_label, std::move(text));

@@ -45,6 +45,10 @@ class QtDetectionView final : public QObject, public DetectionView {
     ~QtDetectionView() override;
 
     void set_status_text(std::string text) override;
+    // A warning shown on its own line under every status text until it is
+    // cleared with an empty text (the foreground game runs elevated, ...).
+    // GUI thread only.
+    void set_status_warning(const QString& warning);
     void set_fps_text(std::string text) override;
     void set_match_value_text(std::string text) override;
     void set_start_button_text(std::string text) override;
@@ -62,6 +66,10 @@ class QtDetectionView final : public QObject, public DetectionView {
     void destroy_all_windows() override;
 
   private:
+    void show_status();
+    QString status_text_;     // GUI thread only
+    QString status_warning_;  // GUI thread only
+
     template <typename Work>
     void post(Work work);
     void set_label_text(QPointer<QLabel> DetectionWidgets::*label, std::string text);

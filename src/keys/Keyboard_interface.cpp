@@ -98,7 +98,7 @@ bool send_record(platform::Input& input, std::uint16_t vk_code, std::uint16_t sc
     record.ki.wScan = scan_code;
     record.ki.dwFlags = flags;
     record.ki.time = 0;
-    record.ki.dwExtraInfo = 0;
+    record.ki.dwExtraInfo = platform::INJECTED_EVENT_MARKER;
     return input.send_input(1, &record, static_cast<int>(sizeof(record))) == 1;
 }
 
@@ -118,7 +118,8 @@ void inject(const KeyboardDevices& devices, const PressedKeyEntry& entry, KeyDir
             // goes out through keybd_event all the same, so nothing stays down.
             if (!accepted && direction == KeyDirection::Down) throw_rejected();
             devices.input->keybd_event(static_cast<std::uint8_t>(vk),
-                                       static_cast<std::uint8_t>(scan), flags, 0);
+                                       static_cast<std::uint8_t>(scan), flags,
+                                       platform::INJECTED_EVENT_MARKER);
             if (!accepted) throw_rejected();
             return;
         }
@@ -136,7 +137,7 @@ void inject(const KeyboardDevices& devices, const PressedKeyEntry& entry, KeyDir
         case InjectionPath::VirtualKey:
             devices.input->keybd_event(
                 static_cast<std::uint8_t>(code16(entry.vk_code, "virtual-key code")), 0,
-                with_direction(0, direction), 0);
+                with_direction(0, direction), platform::INJECTED_EVENT_MARKER);
             return;
         case InjectionPath::ByName:
             devices.key_hook->send_key(entry.name, direction);
@@ -300,8 +301,9 @@ bool check_numlock_state(platform::Input& input, common::Console& console) {
         if ((state & platform::KEY_STATE_TOGGLED_BIT) == 0) {
             console.print_line("NumLock未开启，正在开启...");
             constexpr auto numlock = static_cast<std::uint8_t>(platform::VIRTUAL_KEY_NUMLOCK);
-            input.keybd_event(numlock, NUMLOCK_SCAN_CODE, 0, 0);
-            input.keybd_event(numlock, NUMLOCK_SCAN_CODE, platform::KEY_FLAG_KEYUP, 0);
+            input.keybd_event(numlock, NUMLOCK_SCAN_CODE, 0, platform::INJECTED_EVENT_MARKER);
+            input.keybd_event(numlock, NUMLOCK_SCAN_CODE, platform::KEY_FLAG_KEYUP,
+                              platform::INJECTED_EVENT_MARKER);
         }
         console.print_line("NumLock已开启");
         return true;

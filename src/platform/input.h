@@ -20,6 +20,14 @@ inline constexpr int VIRTUAL_KEY_NUMLOCK = 144;                 // VK_NUMLOCK
 inline constexpr std::uint16_t KEY_STATE_DOWN_BIT = 0x8000;     // GetAsyncKeyState: down now
 inline constexpr std::uint16_t KEY_STATE_TOGGLED_BIT = 0x0001;  // GetKeyState: toggled on
 
+// Carried in dwExtraInfo by every key event that this program injects. The
+// Windows hook lets such events pass whatever its callbacks decide, so that a
+// key-up or a back-key tap of ours is never swallowed by one of our own blocks
+// (the low-level hook sees injected events only after SendInput has returned,
+// when a block of the same key may already be in place). The user's keys
+// carry no marker.
+inline constexpr std::uintptr_t INJECTED_EVENT_MARKER = 0x4D4C4B21;  // "MLK!"
+
 // KEYBDINPUT, field for field.
 struct KeyboardInputRecord {
     std::uint16_t wVk = 0;

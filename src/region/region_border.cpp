@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/desktop_coordinates.h"
+#include "ui/window_lifetime.h"
 
 namespace region {
 namespace {
@@ -18,15 +19,18 @@ constexpr int BOTTOM_LABEL_MIDDLE_FROM_BOTTOM_PX = 5;
 
 RegionBorderWindow::RegionBorderWindow(const DesktopRect& rect,
                                        std::function<void()> on_close_request, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
-                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                         Qt::BypassWindowManagerHint),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                           Qt::BypassWindowManagerHint),
       rect_(rect),
       on_close_request_(std::move(on_close_request)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowOpacity(BORDER_OPACITY);
+    // Not owned by the control window (it stays up while that is minimized);
+    // it goes when the control window goes.
+    ui::delete_with(owner, this);
     setGeometry(ui::desktop_to_qt(QRect(rect.x, rect.y, rect.width, rect.height)));
     show();
 }

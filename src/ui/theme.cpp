@@ -3,12 +3,24 @@
 #include <QStringList>
 
 namespace ui {
+namespace {
+
+// The system's colour emoji face. Windows has Segoe UI Emoji; asking GDI for
+// Noto Color Emoji there (a bitmap-table font that Wine exposes from the host)
+// crashes Qt's font loading, so it is named only where it is the system's.
+#ifdef Q_OS_WIN
+const char* const EMOJI_FAMILY = "Segoe UI Emoji";
+#else
+const char* const EMOJI_FAMILY = "Noto Color Emoji";
+#endif
+
+}  // namespace
 
 QFont theme_font(int point_size, FontWeight weight) {
     QFont font;
     font.setFamilies(QStringList{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
                                  QStringLiteral("Noto Sans CJK SC"),
-                                 QStringLiteral("Noto Color Emoji")});
+                                 QString::fromLatin1(EMOJI_FAMILY)});
     font.setPointSize(point_size);
     font.setBold(weight == FontWeight::Bold);
     return font;

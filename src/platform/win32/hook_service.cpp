@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/key_names.h"
 #include "platform/platform_error.h"
 
@@ -16,6 +17,10 @@ constexpr LRESULT SWALLOW_EVENT = 1;
 LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION) {
         const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        // Our own injected events always pass (see INJECTED_EVENT_MARKER).
+        if ((event->flags & LLKHF_INJECTED) != 0 && event->dwExtraInfo == INJECTED_EVENT_MARKER) {
+            return CallNextHookEx(nullptr, code, message, data);
+        }
         const auto extent =
             (event->flags & LLKHF_EXTENDED) != 0 ? KeyExtent::Extended : KeyExtent::Normal;
         // Scan-code injection arrives with virtual key 0; key_event_name then

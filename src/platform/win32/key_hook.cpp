@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/key_names.h"
 #include "platform/platform_error.h"
 #include "platform/win32/hook_service.h"
@@ -19,6 +20,7 @@ void send_keyboard_input(WORD virtual_key, WORD scan_code, DWORD flags) {
     input.ki.wVk = virtual_key;
     input.ki.wScan = scan_code;
     input.ki.dwFlags = flags;
+    input.ki.dwExtraInfo = INJECTED_EVENT_MARKER;
     if (SendInput(1, &input, sizeof(INPUT)) != 1) {
         throw PlatformError("SendInput was refused (error " + std::to_string(GetLastError()) + ")");
     }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -29,6 +30,7 @@ using testing::ObservedBlock;
 
 constexpr int VK_D = 'D';
 constexpr int VK_W = 'W';
+constexpr int VK_X = 'X';
 constexpr int VK_SENTINEL = 'K';  // never blocked; marks the end of a burst of events
 
 class KeyReactionWin32Test : public ::testing::Test {
@@ -116,6 +118,58 @@ TEST_F(KeyReactionWin32Test, BackKeyTapReachesTheForegroundWindow) {
               (std::vector<std::pair<KeyEventType, int>>{{PRESS, VK_W}, {RELEASE, VK_W}}));
     std::printf("[ timing ] back-key tap: press_back_key took %.2f ms\n",
                 ms_between(called, returned));
+}
+
+// Our own key events carry the injection marker, which the hook always lets
+// pass: a key-up injected just after another block's hook is in place, or a
+// back-key tap during a block of the back key, still reaches the game, while
+// the user's own events of those keys are swallowed.
+TEST_F(KeyReactionWin32Test, TwoHeldKeysReleasedInOneMatchBothReachTheWindow) {
+    slots.slots[1] = {"alpha.d", "字母 d", true};
+    slots.slots[3] = {"alpha.x", "字母 x", true};
+    user_key(VK_D, PRESS);
+    user_key(VK_X, PRESS);
+    ASSERT_TRUE(windows.wait_for_key(PRESS, VK_X));
+    const auto held = actions.get_pressed_configured_keys();
+    ASSERT_EQ(held.size(), 2u);
+
+    windows.clear();
+    // As one match does: the second key-up goes out while the first block's
+    // hook thread is already running.
+    for (const auto& key : held) actions.release_specific_key(key.type, key, 640, 360);
+    ASSERT_TRUE(block.wait_until_hooked());
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_X));
+    user_tap(VK_D);
+    user_tap(VK_X);
+    user_tap(VK_SENTINEL);
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_SENTINEL));
+    auto keys = received();
+    std::sort(keys.begin(), keys.begin() + 2);
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<KeyEventType, int>>{
+                  {RELEASE, VK_D}, {RELEASE, VK_X}, {PRESS, VK_SENTINEL}, {RELEASE, VK_SENTINEL}}));
+}
+
+TEST_F(KeyReactionWin32Test, BackKeyTapPassesABlockOfTheBackKey) {
+    slots.slots[0] = {"alpha.w", "字母 w", true};
+    user_key(VK_W, PRESS);
+    ASSERT_TRUE(windows.wait_for_key(PRESS, VK_W));
+    const auto held = actions.get_pressed_configured_keys();
+    ASSERT_EQ(held.size(), 1u);
+
+    windows.clear();
+    actions.release_specific_key(held[0].type, held[0], 640, 360);
+    ASSERT_TRUE(block.wait_until_hooked());
+    actions.press_back_key();  // the next match, within the 2 s of the block
+    user_tap(VK_W);
+    user_tap(VK_SENTINEL);
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_SENTINEL));
+    EXPECT_EQ(received(), (std::vector<std::pair<KeyEventType, int>>{{RELEASE, VK_W},
+                                                                     {PRESS, VK_W},
+                                                                     {RELEASE, VK_W},
+                                                                     {PRESS, VK_SENTINEL},
+                                                                     {RELEASE, VK_SENTINEL}}));
 }
 
 }  // namespace

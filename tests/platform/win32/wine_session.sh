@@ -20,6 +20,26 @@ shift 2
 export WINEPREFIX="$state/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine offers the host's fonts to Windows programs. Qt 6.4's font fallback
+# crashes on the colour-bitmap emoji font as Wine reports it (a font no Windows
+# system has), so the session sees every host font but that one.
+export FONTCONFIG_FILE="$state/fonts.conf"
+
+make_font_config() {
+    rm -rf "$state/fonts"
+    mkdir -p "$state/fonts"
+    fc-list --format '%{file}\n' | grep -vi 'coloremoji' | sort -u | while read -r font; do
+        ln -sf "$font" "$state/fonts/"
+    done
+    cat >"$FONTCONFIG_FILE" <<CONFIG
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>$state/fonts</dir>
+  <cachedir>$state/fontconfig-cache</cachedir>
+</fontconfig>
+CONFIG
+}
 
 stop_session() {
     if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
@@ -34,6 +54,7 @@ case "$command" in
 start)
     mkdir -p "$state"
     stop_session
+    make_font_config
     # Xvfb writes its display number to the file once it accepts connections.
     : >"$state/display"
     setsid Xvfb -displayfd 3 -screen 0 "$SCREEN" -noreset -nolisten tcp \

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "app/gui_services.h"
+#include "region/region_tools.h"
+
+namespace app {
+
+// Checks made on the GUI thread before a detection run starts. A region that
+// is not wholly on the desktop would fail every grab of the run; it is refused
+// once, with the reason on the console, in the status text and in an "输入错误"
+// dialog. Returns true when the run must not start.
+bool refuse_region_off_desktop(const region::RegionTexts& texts, const GuiServices& services,
+                               const std::function<void(const QString&)>& set_status);
+
+}  // namespace app

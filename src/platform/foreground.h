@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+// Whether key events that this program injects reach the foreground window.
+// Windows silently drops injected input aimed at a process of a higher
+// integrity level (a game run as administrator while this tool is not), with
+// no error from SendInput.
+enum class ForegroundAccess {
+    Reachable,  // same or lower level, no foreground window, or not knowable
+    Elevated,   // the foreground window's process runs at a higher level
+};
+
+// Asks the system about the current foreground window. Cheap (a few system
+// calls); any thread.
+ForegroundAccess foreground_access();
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/foreground.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept {
+        if (handle != nullptr) CloseHandle(handle);
+    }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// The mandatory integrity level of a token (the RID of its label: 0x2000
+// medium, 0x3000 high, 0x4000 system).
+std::optional<DWORD> integrity_level(HANDLE token) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    if (size == 0) return std::nullopt;
+    std::vector<unsigned char> buffer(size);
+    if (GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size) == 0) {
+        return std::nullopt;
+    }
+    const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data());
+    const PSID sid = label->Label.Sid;
+    const UCHAR count = *GetSidSubAuthorityCount(sid);
+    if (count == 0) return std::nullopt;
+    return *GetSidSubAuthority(sid, count - 1U);
+}
+
+std::optional<DWORD> own_integrity_level() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return std::nullopt;
+    const Handle owned(token);
+    return integrity_level(token);
+}
+
+}  // namespace
+
+ForegroundAccess foreground_access() {
+    const HWND window = GetForegroundWindow();
+    if (window == nullptr) return ForegroundAccess::Reachable;
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    if (process_id == 0 || process_id == GetCurrentProcessId()) return ForegroundAccess::Reachable;
+    const std::optional<DWORD> own = own_integrity_level();
+    if (!own) return ForegroundAccess::Reachable;
+
+    const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+    if (!process) {
+        // Only protected and higher processes refuse even this much.
+        return GetLastError() == ERROR_ACCESS_DENIED ? ForegroundAccess::Elevated
+                                                     : ForegroundAccess::Reachable;
+    }
+    HANDLE token = nullptr;
+    if (OpenProcessToken(process.get(), TOKEN_QUERY, &token) == 0) {
+        // The token of an elevated process is closed to a non-elevated one.
+        return GetLastError() == ERROR_ACCESS_DENIED && *own < SECURITY_MANDATORY_HIGH_RID
+                   ? ForegroundAccess::Elevated
+                   : ForegroundAccess::Reachable;
+    }
+    const Handle owned_token(token);
+    const std::optional<DWORD> theirs = integrity_level(token);
+    return theirs && *theirs > *own ? ForegroundAccess::Elevated : ForegroundAccess::Reachable;
+}
+
+}  // namespace platform
