@@ -69,3 +69,4 @@ function(meterlock_package_test name program)
 endfunction()
 meterlock_package_test(wine.UnownedWindows
     ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_unowned_windows_test.exe)
+meterlock_package_test(wine.ScalerSavesPng ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_scaler_test.exe)

@@ -117,6 +117,7 @@ bool GdiWindow::pump(int timeout_ms) {
 
 void GdiWindow::keep_focus() {
     if (GetForegroundWindow() == window_) return;
+    ++focus_takebacks_;
     SetForegroundWindow(window_);
     SetActiveWindow(window_);
     SetFocus(window_);

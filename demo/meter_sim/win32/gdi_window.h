@@ -36,6 +36,8 @@ class GdiWindow {
     // handles every one that is there; true once a close was asked for.
     bool pump(int timeout_ms);
     void keep_focus();
+    // How often another window had the foreground and was asked to give it back.
+    int focus_takebacks() const noexcept { return focus_takebacks_; }
 
     // The key as the system's keyboard state has it now (whoever pressed it).
     static bool is_key_down(const std::string& key_name);
@@ -55,6 +57,7 @@ class GdiWindow {
     int height_ = 0;
     KeyHandler on_key_;
     bool close_requested_ = false;
+    int focus_takebacks_ = 0;
 };
 
 }  // namespace meter_sim

@@ -162,6 +162,7 @@ class Simulator {
             print_appearance(static_cast<int>(report.appearances.size()) - 1);
         if (options_.hold_key) out_ << format_hold_line(report, *options_.hold_key) << std::endl;
         out_ << format_early_line(report) << std::endl;
+        out_ << "focus_takebacks=" << window_.focus_takebacks() << std::endl;
         out_ << format_summary_line(report) << std::endl;
     }
 

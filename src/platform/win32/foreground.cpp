@@ -33,11 +33,40 @@ std::optional<DWORD> integrity_level(HANDLE token) {
     return *GetSidSubAuthority(sid, count - 1U);
 }
 
-std::optional<DWORD> own_integrity_level() {
+std::optional<TOKEN_ELEVATION_TYPE> elevation_type(HANDLE token) {
+    TOKEN_ELEVATION_TYPE type{};
+    DWORD size = 0;
+    if (GetTokenInformation(token, TokenElevationType, &type, sizeof(type), &size) == 0) {
+        return std::nullopt;
+    }
+    return type;
+}
+
+struct TokenRank {
+    std::optional<DWORD> integrity_level;
+    std::optional<TOKEN_ELEVATION_TYPE> elevation;
+};
+
+TokenRank rank_of(HANDLE token) {
+    return {integrity_level(token), elevation_type(token)};
+}
+
+// A higher integrity level; or, where the levels tell nothing apart (Wine
+// labels every token high), the full administrator token against our limited
+// one of the same user.
+bool ranks_higher(const TokenRank& theirs, const TokenRank& own) {
+    if (theirs.integrity_level && own.integrity_level &&
+        *theirs.integrity_level != *own.integrity_level) {
+        return *theirs.integrity_level > *own.integrity_level;
+    }
+    return own.elevation == TokenElevationTypeLimited && theirs.elevation == TokenElevationTypeFull;
+}
+
+std::optional<TokenRank> own_rank() {
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return std::nullopt;
     const Handle owned(token);
-    return integrity_level(token);
+    return rank_of(token);
 }
 
 }  // namespace
@@ -48,7 +77,7 @@ ForegroundAccess foreground_access() {
     DWORD process_id = 0;
     GetWindowThreadProcessId(window, &process_id);
     if (process_id == 0 || process_id == GetCurrentProcessId()) return ForegroundAccess::Reachable;
-    const std::optional<DWORD> own = own_integrity_level();
+    const std::optional<TokenRank> own = own_rank();
     if (!own) return ForegroundAccess::Reachable;
 
     const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
@@ -60,13 +89,14 @@ ForegroundAccess foreground_access() {
     HANDLE token = nullptr;
     if (OpenProcessToken(process.get(), TOKEN_QUERY, &token) == 0) {
         // The token of an elevated process is closed to a non-elevated one.
-        return GetLastError() == ERROR_ACCESS_DENIED && *own < SECURITY_MANDATORY_HIGH_RID
-                   ? ForegroundAccess::Elevated
-                   : ForegroundAccess::Reachable;
+        const bool own_high = own->integrity_level.value_or(0) >= SECURITY_MANDATORY_HIGH_RID &&
+                              own->elevation != TokenElevationTypeLimited;
+        return GetLastError() == ERROR_ACCESS_DENIED && !own_high ? ForegroundAccess::Elevated
+                                                                  : ForegroundAccess::Reachable;
     }
     const Handle owned_token(token);
-    const std::optional<DWORD> theirs = integrity_level(token);
-    return theirs && *theirs > *own ? ForegroundAccess::Elevated : ForegroundAccess::Reachable;
+    return ranks_higher(rank_of(token), *own) ? ForegroundAccess::Elevated
+                                              : ForegroundAccess::Reachable;
 }
 
 }  // namespace platform

@@ -28,8 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* CONTROL_WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 constexpr const char* BANNER_TITLE = "匹配提示";
+constexpr const char* SCALER_WINDOW_TITLE = "模板缩放工具";
 constexpr int APPEARANCES = 20;
 constexpr int MIN_HITS = 18;
+// Long appearances: grabs through Wine's GDI are slow (about 15 frames a
+// second for the demo region on a loaded 2-core machine) and a loaded machine
+// stalls the Wine processes now and then; the figures printed are Wine's.
+constexpr int HOLD_MS = 600;
+constexpr int INTERVAL_MS = 1500;
 // Wine starts Qt slowly on a loaded machine.
 constexpr int WINE_START_TIMEOUT_MS = 120000;
 constexpr int LINUX_START_TIMEOUT_MS = 30000;
@@ -160,6 +166,17 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     const std::string linux_config = read_file(root_ / "linux" / "last_config.json");
     EXPECT_FALSE(windows_config.empty());
     EXPECT_EQ(windows_config, linux_config);
+}
+
+// The zip's second program starts, shows its window and ends on a close
+// request (its saving is checked by wine.ScalerSavesPng).
+TEST_F(WineE2eTest, ScalerStartsAndCloses) {
+    e2e::UiDriver driver;
+    auto scaler = start_windows("meterlock-scaler.exe", {}, "scaler.log");
+    const auto window = driver.wait_for_window(SCALER_WINDOW_TITLE, WINE_START_TIMEOUT_MS);
+    ASSERT_TRUE(window.has_value()) << e2e::read_text(log("scaler.log"));
+    driver.request_close(*window);
+    EXPECT_EQ(scaler->wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("scaler.log"));
 }
 
 }  // namespace
