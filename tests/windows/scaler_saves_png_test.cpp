@@ -33,7 +33,8 @@ TEST(ScalerOnWindows, SavesTheScaledTemplateAsAPng) {
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(cv::imencode(".png", cv::Mat(50, 100, CV_8UC3, cv::Scalar(0, 0, 255)), bytes));
     std::ofstream(source, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 
     test_support::RecordingMessageDialogs messages;
     test_support::ScriptedFileDialogs files;
@@ -43,7 +44,8 @@ TEST(ScalerOnWindows, SavesTheScaledTemplateAsAPng) {
         return template_scaler::PixelSize{2560, 1440};
     });
     app.show();
-    for (const char* button : {"select_template", "preview_scaled_template", "save_scaled_template"}) {
+    for (const char* button :
+         {"select_template", "preview_scaled_template", "save_scaled_template"}) {
         auto* push = app.findChild<QPushButton*>(QLatin1String(button));
         ASSERT_NE(push, nullptr) << button;
         push->click();

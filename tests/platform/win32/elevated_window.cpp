@@ -7,9 +7,9 @@
 #include <fstream>
 
 int main(int argc, char** argv) {
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"elevated game",
-                                        WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window =
+        CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"elevated game", WS_POPUP | WS_VISIBLE, 100, 100,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     bool reported = false;
     for (;;) {
         if (GetForegroundWindow() != window) SetForegroundWindow(window);

@@ -46,9 +46,9 @@ DWORD run_probe_with_limited_token() {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     std::wstring command = L"\"" + beside_me(L"foreground_probe.exe") + L"\"";
-    const BOOL started = CreateProcessAsUserW(linked.LinkedToken, nullptr, command.data(), nullptr,
-                                              nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                              &process);
+    const BOOL started =
+        CreateProcessAsUserW(linked.LinkedToken, nullptr, command.data(), nullptr, nullptr, FALSE,
+                             0, nullptr, nullptr, &startup, &process);
     CloseHandle(linked.LinkedToken);
     if (started == 0) return 3000 + GetLastError();
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -79,8 +79,7 @@ TEST(ForegroundAccess, ElevatedProcessInFrontIsReported) {
     run.nShow = SW_SHOW;
     ASSERT_NE(ShellExecuteExW(&run), 0) << "error " << GetLastError();
     ASSERT_NE(run.hProcess, nullptr);
-    const bool in_front =
-        test_support::wait_until([&] { return std::filesystem::exists(ready); });
+    const bool in_front = test_support::wait_until([&] { return std::filesystem::exists(ready); });
     // This process may run elevated itself (Wine runs programs as an
     // administrator): the probe runs with the limited token linked to it, as
     // the tool runs when started normally.
