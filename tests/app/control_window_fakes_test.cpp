@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,18 @@ TEST_F(ControlWindowFakesTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
     region::RegionBorderWindow* border = gui_->region_tools().border();
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->region(), region::DesktopRect({100, 200, 300, 150}));
-    EXPECT_EQ(border->size(), QSize(300, 150));
+    // The window lies around the region, shaped so that no pixel of the region
+    // itself belongs to it: the line runs just outside.
+    const QRect region(100, 200, 300, 150);
+    const QRect outer = border->geometry();
+    EXPECT_TRUE(outer.contains(region.adjusted(-3, -3, 3, 3)));
+    const QRegion shape = border->mask().translated(outer.topLeft());
+    EXPECT_TRUE(shape.intersected(region).isEmpty());
+    for (const QPoint p : {QPoint(99, 275), QPoint(97, 275), QPoint(400, 275), QPoint(250, 199),
+                           QPoint(250, 350), QPoint(250, 352)}) {
+        EXPECT_TRUE(shape.contains(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_FALSE(shape.contains(QPoint(96, 275)));
 
     set_region("10", "20", "400", "300");
     QTest::qWait(PAST_BORDER_REFRESH_MS);
@@ -179,9 +191,11 @@ TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
     gui_->update_region(0, 0, 64, 48);  // the fake screen fills any grab
     ASSERT_TRUE(fs::exists("last_config.json"));
     // The saved file holds the default template paths: switching to 1K takes
-    // "model/1k.png". The image itself is missing, so every frame reports its
-    // failure and the run goes on: enough to have threads to stop.
+    // "model/1k.png" (a start without its image would be refused).
+    fs::create_directories("model");
+    ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(8, 8, CV_8UC3, cv::Scalar(10, 200, 30))));
     gui_->update_resolution();
+    ASSERT_TRUE(gui_->current_template());
     ASSERT_EQ(gui_->template_path(), QStringLiteral("model/1k.png"));
     gui_->widgets().start_btn->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gui_->is_running(); }, 5000));
