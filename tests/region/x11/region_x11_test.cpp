@@ -174,18 +174,20 @@ TEST(RegionSelectorX11, OverlayShowsTheDesktopDimmedAndTheSelectionBright) {
     QPointer<region::RegionSelector> selector = open_selector_of(tools, chosen);
     ASSERT_TRUE(selector);
     ASSERT_TRUE(process_until([&] { return selector->isVisible(); }));
-    QTest::qWait(200);  // let it paint
     EXPECT_FALSE(selector->frozen_desktop().isNull());
-    EXPECT_TRUE(near_colour(pixel_at(*grabber, 300, 300), dimmed(PAINTED), 2))
-        << std::hex << pixel_at(*grabber, 300, 300);
+    // Painting may take a while on a loaded machine.
+    EXPECT_TRUE(process_until([&] {
+        return near_colour(pixel_at(*grabber, 300, 300), dimmed(PAINTED), 2);
+    })) << std::hex
+        << pixel_at(*grabber, 300, 300);
 
     Pointer pointer;
     pointer.move(MONITOR_WIDTH + 250, 250);
     pointer.button(true);
     pointer.move(MONITOR_WIDTH + 350, 320);
     pointer.move(MONITOR_WIDTH + 400, 350);
-    QTest::qWait(200);
-    EXPECT_EQ(pixel_at(*grabber, 300, 300), PAINTED);  // inside the selection: as it is
+    // Inside the selection: as it is; outside: dimmed.
+    EXPECT_TRUE(process_until([&] { return pixel_at(*grabber, 300, 300) == PAINTED; }));
     EXPECT_TRUE(near_colour(pixel_at(*grabber, 500, 450), dimmed(PAINTED), 2));
     pointer.button(false);
     ASSERT_TRUE(process_until([&] { return selector.isNull(); }));
@@ -258,10 +260,9 @@ TEST(RegionBorderX11, LiesJustOutsideTheRegionAndLetsClicksThrough) {
 
     region::RegionBorderWindow border({100, 200, 300, 150}, {}, nullptr);
     ASSERT_TRUE(process_until([&] { return border.isVisible(); }));
-    QTest::qWait(200);  // let it paint
-
     auto grabber = platform::open_screen_grabber();
     const auto pixel = [&](int x, int y) { return pixel_at(*grabber, x, y); };
+    ASSERT_TRUE(process_until([&] { return pixel(250, 199) == 0x00FF00u; }));  // painted
     // The green line of width 3 runs just outside the region's edge.
     for (const auto& [x, y] : {std::pair{100 + 150, 200 - 1}, std::pair{100 + 150, 200 - 3},
                                std::pair{100 - 1, 200 + 75}, std::pair{100 + 300, 200 + 75},
@@ -304,7 +305,8 @@ TEST(RegionBorderX11, DetectionFramesWithTheBorderShownStillMatch) {
 
     region::RegionBorderWindow border(region, {}, nullptr);
     ASSERT_TRUE(process_until([&] { return border.isVisible(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(process_until(  // painted: its line shows just above the region
+        [&] { return pixel_at(*grabber, region.x + 10, region.y - 1) == 0x00FF00u; }));
     const cv::Mat with_border = frame();
     EXPECT_EQ(cv::norm(before, with_border, cv::NORM_INF), 0.0);
     const detection::MatchOutcome outcome =
