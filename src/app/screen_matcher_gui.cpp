@@ -392,6 +392,7 @@ void ScreenMatcherGUI::select_w_key() {
     key_selector_ = std::make_unique<keys::KeySelector>(
         root_, [this](const QString& id, const QString& display) { on_key_selected(id, display); },
         QStringLiteral("选择背身键"));
+    key_selector_->set_current_key(to_q(key_slots_[0].key));
     key_selector_->run();
 }
 
