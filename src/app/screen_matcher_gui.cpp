@@ -15,9 +15,13 @@
 #include "app/basketball_theme.h"
 #include "app/control_root.h"
 #include "app/detection_components.h"
+#include "app/icon_file.h"
+#include "app/score_plot_widget.h"
+#include "app/template_thumbnail.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "detection/number_text.h"
 #include "keys/key_selector.h"
 #include "region/region_geometry.h"
 #include "region/region_tools.h"
@@ -31,7 +35,6 @@ constexpr int SAVE_DELAY_MS = 1000;
 constexpr int BORDER_REFRESH_DELAY_MS = 100;
 constexpr int SELECTOR_DELAY_MS = 200;
 constexpr int PREVIEW_DELAY_MS = 500;
-constexpr const char* ICON_FILE = "favicon.ico";
 constexpr const char* WINDOW_CLASS = "QZ2KOL";
 constexpr const char* WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 constexpr const char* TRAINING_THRESHOLD = "0.90";
@@ -111,12 +114,13 @@ ScreenMatcherGUI::~ScreenMatcherGUI() = default;
 
 void ScreenMatcherGUI::set_window_icon() {
     try {
-        if (!QFile::exists(QString::fromLatin1(ICON_FILE))) {
+        const QString icon_file = find_icon_file();
+        if (icon_file.isEmpty()) {
             common::stdout_console().print_line(
                 "图标加载失败: 请确保favicon.ico文件存在于程序目录中");
             return;
         }
-        const QIcon icon(QString::fromLatin1(ICON_FILE));
+        const QIcon icon(icon_file);
         if (icon.isNull()) {
             throw std::runtime_error("无法读取 favicon.ico");
         }
@@ -155,6 +159,9 @@ void ScreenMatcherGUI::create_widgets() {
     update_cpu_info();
     // The match banner comes with the detection components, hidden.
     detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
+    widgets_.score_plot->set_sources([this] { return detection_->view.take_score_samples(); },
+                                     [this] { return detection_->clock.now_s(); },
+                                     [this] { return is_running(); });
     bind_widgets();
     publish_state();
 }
@@ -176,7 +183,12 @@ void ScreenMatcherGUI::publish_state() {
 
 void ScreenMatcherGUI::toggle_matching() {
     publish_state();
+    const bool was_running = is_running();
     detection_->run_control.toggle_matching();
+    if (!was_running && is_running()) {
+        detection_->view.clear_run_failure();
+        widgets_.score_plot->begin_run();
+    }
 }
 
 bool ScreenMatcherGUI::is_running() const {
@@ -202,12 +214,14 @@ void ScreenMatcherGUI::bind_widgets() {
     // Threshold entry edits the shared text; every write runs the watcher.
     w.threshold_entry->setText(threshold_.text());
     w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
+    plot_threshold();
     connect(w.threshold_entry, &QLineEdit::textEdited, this,
             [this](const QString& text) { threshold_.set_text(text); });
     connect(&threshold_, &ui::TextVariable::written, this, [this](const QString& text) {
         if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
         detection_->state.set_threshold(to_std(text));  // workers read it every frame
         validate_threshold();
+        plot_threshold();
     });
     connect(w.training_preset_btn, &QPushButton::clicked, this,
             [this] { threshold_.set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
@@ -247,6 +261,13 @@ void ScreenMatcherGUI::bind_widgets() {
 
 void ScreenMatcherGUI::set_status(const QString& text) {
     widgets_.status_label->setText(text);
+}
+
+void ScreenMatcherGUI::plot_threshold() {
+    const std::string text = to_std(threshold_.text());
+    if (is_valid_threshold(text)) {
+        widgets_.score_plot->set_threshold(detection::parse_decimal(text));
+    }
 }
 
 void ScreenMatcherGUI::validate_threshold() {
@@ -474,12 +495,19 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
     if (!image) {
         template_.reset();
+        // The path stays set, so a run would start and match nothing: say so.
+        widgets_.template_label->setText(QStringLiteral("模板无法读取: ") + file_name);
+        widgets_.template_size_label->clear();
+        widgets_.template_thumbnail->clear();
+        widgets_.template_thumbnail->hide();
+        set_status(QStringLiteral("模板图片无法读取: ") + file_name);
         return;
     }
     template_ = std::make_shared<const cv::Mat>(std::move(*image));
     widgets_.template_label->setText(file_name);
     widgets_.template_size_label->setText(
         QStringLiteral("模板尺寸: %1x%2").arg(template_->cols).arg(template_->rows));
+    show_template_thumbnail(*template_, widgets_.template_thumbnail);
 }
 
 void ScreenMatcherGUI::on_closing() {
