@@ -27,6 +27,7 @@
 #include "region/region_tools.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -102,6 +103,7 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
             return monitors;
         });
     set_window_icon();
+    ui::set_anchor_window(root_);  // later windows open beside this one
     root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     last_config_file_ = QString::fromLatin1(settings::LAST_CONFIG_FILE);
     init_variables();

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -281,6 +283,24 @@ TEST_F(ControlWindowFakesTest, PlotFollowsTheRunAndCountsItsReactions) {
     w.start_btn->click();
     EXPECT_EQ(w.score_plot->model().reaction_count(), 0);
     EXPECT_EQ(w.reaction_count_label->text(), QStringLiteral("本次反应: 0 次"));
+    root_->close();
+}
+
+// The tuning window opens beside the control window, never over its buttons.
+TEST_F(ControlWindowFakesTest, TuningWindowOpensBesideTheControlWindow) {
+    root_->move(0, 0);
+    root_->show();
+    gui_->open_threshold_debug();
+    QWidget* tuning = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowTitle() == QStringLiteral("🏀 阈值调试") && top->isVisible()) tuning = top;
+    }
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_FALSE(tuning->frameGeometry().intersects(root_->frameGeometry()))
+        << tuning->x() << "," << tuning->y() << " control " << root_->width() << "x"
+        << root_->height();
+    EXPECT_TRUE(root_->screen()->availableGeometry().contains(tuning->frameGeometry()));
+    tuning->close();
     root_->close();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/qt_message_dialogs.h"
 #include "ui/qt_translations.h"
 #include "ui/theme.h"
+#include "ui/window_placement.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     template_scaler::TemplateScalerApp window(messages, files);
     window.setObjectName(QString::fromLatin1(ui::THEMED_WINDOW_NAME));
     window.setAttribute(Qt::WA_StyledBackground, true);
+    ui::set_anchor_window(&window);  // its preview window opens beside it
     window.show();
     return QApplication::exec();
 }
