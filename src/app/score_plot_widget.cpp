@@ -75,7 +75,10 @@ void ScorePlotWidget::poll() {
     model_.prune(view_end_s_);
     update_figures();
     update();
-    if (!running) tick_.stop();
+    if (!running) {
+        tick_.stop();
+        if (on_run_end_) on_run_end_();
+    }
 }
 
 void ScorePlotWidget::update_figures() {
@@ -157,11 +160,12 @@ void ScorePlotWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPath(path);
     painter.fillPath(dots, SCORE_LINE);
 
-    // Reaction marks.
+    // Reaction marks: crisp lines on whole pixels, in their own colour.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(REACTION_MARK, 2));
     for (const double time_s : model_.reaction_times()) {
-        const double x = x_of(time_s);
-        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        const int x = qRound(x_of(time_s));
+        painter.drawLine(x, qRound(area.top()), x, qRound(area.bottom()));
     }
     painter.setClipping(false);
     axis_text(model_.threshold(), THRESHOLD_LINE);

@@ -164,6 +164,14 @@ void ScreenMatcherGUI::create_widgets() {
     widgets_.score_plot->set_sources([this] { return detection_->view.take_score_samples(); },
                                      [this] { return detection_->clock.now_s(); },
                                      [this] { return is_running(); });
+    // The run's figures once more on the console, as the window shows them.
+    widgets_.score_plot->set_run_end_handler([this] {
+        const ControlWidgets& w = widgets_;
+        common::stdout_console().print_line(
+            to_std(QStringLiteral("[统计] %1 | %2 | %3 | %4")
+                       .arg(w.match_value_label->text(), w.shot_peak_label->text(),
+                            w.reaction_count_label->text(), w.reaction_latency_label->text())));
+    });
     bind_widgets();
     publish_state();
 }
