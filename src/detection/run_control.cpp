@@ -170,6 +170,7 @@ void RunControl::cleanup_after_stop(const std::shared_ptr<RunContext>& run) {
     s.view.hide_alert();
     s.view.set_start_button_text("开启识别");
     s.view.set_start_button_state(ButtonState::Enabled);
+    s.view.set_fps_text(IDLE_FPS_TEXT);
     s.view.set_status_text("已停止识别");
     s.console.print_line("[停止] 识别已完全停止");
     engine_.run_state.finish_stop();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "common/console.h"
@@ -11,6 +12,7 @@
 #include "region/region_border.h"
 #include "region/region_grab.h"
 #include "region/region_selector.h"
+#include "ui/captioned_image.h"
 #include "ui/image_windows.h"
 #include "ui/mat_image.h"
 #include "ui/message_dialogs.h"
@@ -143,11 +145,16 @@ void RegionTools::preview_region(const RegionTexts& texts) {
     try {
         const cv::Mat grab =
             kept && kept->rect == rect ? kept->image : grab_bgr(*open_grabber_(), rect);
-        const cv::Mat annotated = annotate_region_preview(grab, rect);
+        const cv::Mat framed = annotate_region_preview(grab, rect);
+        QStringList notes;
+        for (const std::string& line : region_preview_notes(rect)) notes << q(line);
+        // The notes in Qt's fonts below the picture: readable Chinese, and
+        // the picture stays whole however small the region is.
+        const QImage shown = ui::captioned_image(ui::to_qimage(framed), notes);
         const QString window = QString::fromLatin1(PREVIEW_WINDOW);
-        ui::show_image(window, annotated);
+        ui::show_image(window, shown);
         ui::make_window_topmost(window);
-        ui::resize_window(window, rect.width, rect.height);
+        ui::resize_window(window, shown.width(), shown.height());
     } catch (const std::exception& e) {
         dialogs_->show_error(QStringLiteral("错误"),
                              QStringLiteral("预览区域时发生错误: ") + q(e.what()));

@@ -206,7 +206,7 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     gui.widgets().resolution_4k->click();
     EXPECT_FALSE(gui.current_template());
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("无法读取4k模板: model/4k.png"));
-    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 未加载"));
+    EXPECT_EQ(gui.widgets().template_label->text(), QStringLiteral("模板未加载: 4k.png"));
 }
 
 TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {
