@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QVector>
 
 #include "detection/text_format.h"
 #include "ui/theme.h"
@@ -134,31 +136,38 @@ void ScorePlotWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(THRESHOLD_LINE, 1, Qt::DashLine));
     painter.drawLine(QPointF(area.left(), threshold_y), QPointF(area.right(), threshold_y));
 
-    // Scores: one line through the points in the band; points below it are
-    // short ticks on the bottom edge.
-    QPainterPath path;
-    QPainterPath dots;  // a match of one or two frames is a dot, not a line
-    bool drawing = false;
-    painter.setPen(QPen(FLOOR_TICK, 1));
-    for (const ScorePlotModel::Point& point : model_.points()) {
+    // Scores: a line through consecutive points in the band, a dot for a
+    // point alone in it (a match of one frame); points below the band are
+    // short ticks on its bottom edge, all drawn in one call without
+    // antialiasing, as most points are there.
+    const auto& points = model_.points();
+    QVector<QLineF> floor_ticks;
+    QPolygonF run;
+    QPainterPath lines;
+    QVector<QPointF> dots;
+    const auto end_run = [&] {
+        if (run.size() == 1) dots.push_back(run.front());
+        if (run.size() > 1) lines.addPolygon(run);
+        run.clear();
+    };
+    for (const ScorePlotModel::Point& point : points) {
         const QPointF at(x_of(point.time_s), y_of(point.score));
         if (point.at_floor) {
-            painter.drawLine(at, at - QPointF(0, 2));
-            drawing = false;
-            continue;
-        }
-        dots.addEllipse(at, SCORE_DOT_RADIUS_PX, SCORE_DOT_RADIUS_PX);
-        if (drawing) {
-            path.lineTo(at);
+            end_run();
+            floor_ticks.push_back(QLineF(at, at - QPointF(0, 2)));
         } else {
-            path.moveTo(at);
-            path.lineTo(at);
-            drawing = true;
+            run.push_back(at);
         }
     }
+    end_run();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(FLOOR_TICK, 1));
+    painter.drawLines(floor_ticks);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(SCORE_LINE, 1.5));
-    painter.drawPath(path);
-    painter.fillPath(dots, SCORE_LINE);
+    painter.drawPath(lines);
+    painter.setPen(QPen(SCORE_LINE, 2 * SCORE_DOT_RADIUS_PX, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 
     // Reaction marks: crisp lines on whole pixels, in their own colour.
     painter.setRenderHint(QPainter::Antialiasing, false);
