@@ -13,8 +13,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "detection/exact_matcher.h"
 #include "detection/template_matcher.h"
+#include "matching/exact_matcher.h"
 #include "meter_scenes.h"
 
 namespace {
@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
         const bool agree = got.location == ref_loc ||
                            std::abs(result.at<float>(got.location) - result.at<float>(ref_loc)) <=
                                OPENCV_TOLERANCE;
-        detection::SearchStats stats;
-        detection::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
-                                              detection::kernels::best_kernels(), &stats);
+        matching::SearchStats stats;
+        matching::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
+                                             matching::kernels::best_kernels(), &stats);
         std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f %-8s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
                     c->scene_label.c_str(), size_text(c->frame_size).c_str(),
                     size_text(c->templ_size).c_str(), ours->second, ref->second,

@@ -67,7 +67,7 @@ class NullScheduler final : public detection::GuiScheduler {
 
 class NullKeys final : public keys::KeyReaction {
   public:
-    void press_back_key() override {}
+    keys::BackKeyTap press_back_key() override { return keys::BackKeyTap::Sent; }
     std::vector<keys::PressedKey> get_pressed_configured_keys() override { return {}; }
     void release_specific_key(const std::string&, const keys::PressedKey&, int, int) override {}
 };

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/icon_file.h"
+#include "app/score_plot_widget.h"
 #include "common/console.h"
 #include "ui/theme.h"
 
@@ -29,7 +31,7 @@ constexpr int CREDIT_POINT_SIZE = 11;
 constexpr int BASE_POINT_SIZE = 9;
 constexpr int CPU_LABEL_WRAP_PX = 600;
 constexpr int THRESHOLD_ENTRY_CHARS = 6;
-constexpr const char* ICON_FILE = "favicon.ico";
+constexpr int STATUS_WRAP_PX = 600;
 
 QGroupBox* titled_group(const QString& title, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
@@ -56,8 +58,8 @@ QWidget* create_title_area(QWidget* parent) {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(FRAME_MARGIN_PX);
     grid->setVerticalSpacing(ITEM_SPACE_PX);
-    if (QFile::exists(QString::fromLatin1(ICON_FILE))) {
-        QImageReader reader(QString::fromLatin1(ICON_FILE));
+    if (const QString icon_file = find_icon_file(); !icon_file.isEmpty()) {
+        QImageReader reader(icon_file);
         const QImage image = reader.read();
         if (image.isNull()) {
             common::stdout_console().print_line("标题图标加载失败: " +
@@ -85,48 +87,50 @@ QHBoxLayout* row_layout() {
     return row;
 }
 
-}  // namespace
+void set_group_margins(QLayout* layout) {
+    layout->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
+                               GROUP_INNER_MARGIN_PX);
+}
 
-ControlWidgets create_control_widgets(QWidget* root) {
-    ControlWidgets w;
-    auto* root_layout = new QVBoxLayout(root);
-    root_layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(root);
-    root_layout->addWidget(frame);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX);
-    column->setSpacing(2 * ITEM_SPACE_PX);
-    column->setSizeConstraint(QLayout::SetFixedSize);  // the window takes its content's size
+// 模板设置: the resolution row, then what is loaded (thumbnail, file, size).
+QGroupBox* create_template_group(ControlWidgets& w, QWidget* parent) {
+    auto* group = titled_group(QStringLiteral("模板设置"), parent);
+    auto* column = new QVBoxLayout(group);
+    set_group_margins(column);
+    column->setSpacing(ITEM_SPACE_PX);
 
-    column->addWidget(create_title_area(frame));
-
-    // 模板设置
-    auto* template_group = titled_group(QStringLiteral("模板设置"), frame);
-    auto* template_row = row_layout();
-    template_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
-                                     GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
-    template_group->setLayout(template_row);
-    template_row->addWidget(new QLabel(QStringLiteral("游戏 分辨率选择:"), template_group));
-    w.resolution_group = new QButtonGroup(template_group);
-    w.resolution_1k = new QRadioButton(QStringLiteral("1K"), template_group);
-    w.resolution_2k = new QRadioButton(QStringLiteral("2K"), template_group);
-    w.resolution_4k = new QRadioButton(QStringLiteral("4K"), template_group);
+    auto* resolution_row = row_layout();
+    resolution_row->addWidget(new QLabel(QStringLiteral("游戏 分辨率选择:"), group));
+    w.resolution_group = new QButtonGroup(group);
+    w.resolution_1k = new QRadioButton(QStringLiteral("1K"), group);
+    w.resolution_2k = new QRadioButton(QStringLiteral("2K"), group);
+    w.resolution_4k = new QRadioButton(QStringLiteral("4K"), group);
     for (QRadioButton* radio : {w.resolution_1k, w.resolution_2k, w.resolution_4k}) {
         w.resolution_group->addButton(radio);
-        template_row->addWidget(radio);
+        resolution_row->addWidget(radio);
     }
-    template_row->addStretch(1);
-    w.template_label = new QLabel(template_group);
-    w.template_size_label = new QLabel(template_group);
-    w.template_label->hide();
-    w.template_size_label->hide();
-    column->addWidget(template_group);
+    resolution_row->addStretch(1);
+    column->addLayout(resolution_row);
 
-    // 匹配设置
-    auto* match_group = titled_group(QStringLiteral("匹配设置"), frame);
+    auto* loaded_row = row_layout();
+    w.template_thumbnail = new QLabel(group);
+    w.template_thumbnail->setObjectName(QStringLiteral("template_thumbnail"));
+    w.template_thumbnail->setAlignment(Qt::AlignCenter);
+    w.template_label = new QLabel(QStringLiteral("未加载模板"), group);
+    w.template_size_label = new QLabel(group);
+    loaded_row->addWidget(w.template_thumbnail);
+    loaded_row->addWidget(w.template_label);
+    loaded_row->addWidget(w.template_size_label);
+    loaded_row->addStretch(1);
+    column->addLayout(loaded_row);
+    return group;
+}
+
+// 匹配设置: threshold row, region group, back-key group.
+QGroupBox* create_match_group(ControlWidgets& w, QWidget* parent) {
+    auto* match_group = titled_group(QStringLiteral("匹配设置"), parent);
     auto* match_column = new QVBoxLayout(match_group);
-    match_column->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
-                                     GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    set_group_margins(match_column);
     match_column->setSpacing(2 * ITEM_SPACE_PX);
 
     auto* threshold_row = row_layout();
@@ -147,8 +151,7 @@ ControlWidgets create_control_widgets(QWidget* root) {
 
     auto* region_group = titled_group(QStringLiteral("检测区域"), match_group);
     auto* region_row = row_layout();
-    region_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
-                                   GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
+    set_group_margins(region_row);
     region_group->setLayout(region_row);
     w.select_region_btn = new QPushButton(QStringLiteral("鼠标选择区域"), region_group);
     w.show_region_preview_check = new QCheckBox(QStringLiteral("显示区域边框"), region_group);
@@ -159,8 +162,7 @@ ControlWidgets create_control_widgets(QWidget* root) {
 
     auto* key_group = titled_group(QStringLiteral("设置游戏背身键"), match_group);
     auto* key_row = row_layout();
-    key_row->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
-                                GROUP_INNER_MARGIN_PX);
+    set_group_margins(key_row);
     key_group->setLayout(key_row);
     key_row->addWidget(new QLabel(QStringLiteral("背身键:"), key_group));
     w.use_w_key_check = new QCheckBox(QStringLiteral("启用"), key_group);
@@ -171,38 +173,94 @@ ControlWidgets create_control_widgets(QWidget* root) {
     key_row->addWidget(w.select_w_key_btn);
     key_row->addStretch(1);
     match_column->addWidget(key_group);
-    column->addWidget(match_group);
+    return match_group;
+}
 
-    // Control row
+// The control row, centred: start button and the two check boxes.
+QHBoxLayout* create_control_row(ControlWidgets& w, QWidget* parent) {
     auto* control_row = row_layout();
     control_row->addStretch(1);
-    w.start_btn = new QPushButton(QStringLiteral("开启识别"), frame);
-    w.show_preview_check = new QCheckBox(QStringLiteral("显示识别窗口"), frame);
-    w.show_match_notification_check = new QCheckBox(QStringLiteral("🏀 显示扣篮提示"), frame);
+    w.start_btn = new QPushButton(QStringLiteral("开启识别"), parent);
+    w.show_preview_check = new QCheckBox(QStringLiteral("显示识别窗口"), parent);
+    w.show_match_notification_check = new QCheckBox(QStringLiteral("🏀 显示扣篮提示"), parent);
     control_row->addWidget(w.start_btn);
     control_row->addWidget(w.show_preview_check);
     control_row->addWidget(w.show_match_notification_check);
     control_row->addStretch(1);
-    column->addLayout(control_row);
+    return control_row;
+}
 
-    // 识别状态
-    auto* status_group = titled_group(QStringLiteral("识别状态"), frame);
-    auto* status_column = new QVBoxLayout(status_group);
-    status_column->setContentsMargins(GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX,
-                                      GROUP_INNER_MARGIN_PX, GROUP_INNER_MARGIN_PX);
-    w.cpu_info_label = coloured_label(QString(), ui::THEME_ORANGE, BASE_POINT_SIZE,
-                                      ui::FontWeight::Normal, status_group);
+// 识别状态: processor line, status and failure lines, score and frame rate,
+// the live score plot with its figures.
+QGroupBox* create_status_group(ControlWidgets& w, QWidget* parent) {
+    auto* group = titled_group(QStringLiteral("识别状态"), parent);
+    auto* column = new QVBoxLayout(group);
+    set_group_margins(column);
+    w.cpu_info_label =
+        coloured_label(QString(), ui::THEME_ORANGE, BASE_POINT_SIZE, ui::FontWeight::Normal, group);
     w.cpu_info_label->setWordWrap(true);
     w.cpu_info_label->setMaximumWidth(CPU_LABEL_WRAP_PX);
+    column->addWidget(w.cpu_info_label);
+
+    w.status_label = coloured_label(QStringLiteral("就绪"), ui::THEME_TEXT, BASE_POINT_SIZE,
+                                    ui::FontWeight::Normal, group);
+    w.status_label->setWordWrap(true);
+    w.status_label->setMaximumWidth(STATUS_WRAP_PX);
+    column->addWidget(w.status_label);
+    w.failure_label = coloured_label(QString(), ui::THEME_ERROR_FIELD, BASE_POINT_SIZE,
+                                     ui::FontWeight::Bold, group);
+    w.failure_label->setWordWrap(true);
+    w.failure_label->setMaximumWidth(STATUS_WRAP_PX);
+    w.failure_label->hide();
+    column->addWidget(w.failure_label);
+
+    auto* readout_row = row_layout();
+    w.match_value_label = coloured_label(QStringLiteral("匹配度: -"), ui::THEME_TEXT,
+                                         BASE_POINT_SIZE, ui::FontWeight::Bold, group);
     w.fps_label = coloured_label(QStringLiteral("FPS: 0"), ui::THEME_TEXT, BASE_POINT_SIZE,
-                                 ui::FontWeight::Bold, status_group);
-    status_column->addWidget(w.cpu_info_label);
-    status_column->addWidget(w.fps_label);
-    w.status_label = new QLabel(status_group);
-    w.match_value_label = new QLabel(status_group);
-    w.status_label->hide();
-    w.match_value_label->hide();
-    column->addWidget(status_group);
+                                 ui::FontWeight::Bold, group);
+    readout_row->addWidget(w.match_value_label);
+    readout_row->addSpacing(4 * ITEM_SPACE_PX);
+    readout_row->addWidget(w.fps_label);
+    readout_row->addStretch(1);
+    column->addLayout(readout_row);
+
+    w.score_plot = new ScorePlotWidget(group);
+    column->addWidget(w.score_plot);
+    auto* figures_row = row_layout();
+    w.shot_peak_label = new QLabel(group);
+    w.reaction_count_label = new QLabel(group);
+    w.reaction_latency_label = new QLabel(group);
+    w.reaction_latency_label->setToolTip(QStringLiteral("从截取画面到发出背身键的时间"));
+    for (QLabel* label : {w.shot_peak_label, w.reaction_count_label, w.reaction_latency_label}) {
+        figures_row->addWidget(label);
+        figures_row->addSpacing(3 * ITEM_SPACE_PX);
+    }
+    figures_row->addStretch(1);
+    column->addLayout(figures_row);
+    w.score_plot->set_figure_labels(w.shot_peak_label, w.reaction_count_label,
+                                    w.reaction_latency_label);
+    return group;
+}
+
+}  // namespace
+
+ControlWidgets create_control_widgets(QWidget* root) {
+    ControlWidgets w;
+    auto* root_layout = new QVBoxLayout(root);
+    root_layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(root);
+    root_layout->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX);
+    column->setSpacing(2 * ITEM_SPACE_PX);
+    column->setSizeConstraint(QLayout::SetFixedSize);  // the window takes its content's size
+
+    column->addWidget(create_title_area(frame));
+    column->addWidget(create_template_group(w, frame));
+    column->addWidget(create_match_group(w, frame));
+    column->addLayout(create_control_row(w, frame));
+    column->addWidget(create_status_group(w, frame));
     return w;
 }
 

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace app {
 
+class ScorePlotWidget;
+
 // The widgets of the control window that the operations touch. All are owned
 // by the root window through Qt parenting; GUI thread only.
 struct ControlWidgets {
@@ -34,14 +36,20 @@ struct ControlWidgets {
     QPushButton* start_btn = nullptr;
     QCheckBox* show_preview_check = nullptr;
     QCheckBox* show_match_notification_check = nullptr;
-    // Status group
-    QLabel* cpu_info_label = nullptr;
-    QLabel* fps_label = nullptr;
-    // Kept current but not placed in the window.
-    QLabel* status_label = nullptr;
-    QLabel* match_value_label = nullptr;
+    // Template group, second row: what is loaded.
+    QLabel* template_thumbnail = nullptr;
     QLabel* template_label = nullptr;
     QLabel* template_size_label = nullptr;
+    // Status group
+    QLabel* cpu_info_label = nullptr;
+    QLabel* status_label = nullptr;
+    QLabel* failure_label = nullptr;  // the latest run failure, hidden while none
+    QLabel* match_value_label = nullptr;
+    QLabel* fps_label = nullptr;
+    ScorePlotWidget* score_plot = nullptr;
+    QLabel* shot_peak_label = nullptr;
+    QLabel* reaction_count_label = nullptr;
+    QLabel* reaction_latency_label = nullptr;
 };
 
 // Builds the themed layout inside `root` (which must have no layout yet).

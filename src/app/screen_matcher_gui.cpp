@@ -17,14 +17,19 @@
 #include "app/detection_components.h"
 #include "app/elevation_watch.h"
 #include "app/run_start_checks.h"
+#include "app/icon_file.h"
+#include "app/score_plot_widget.h"
+#include "app/template_thumbnail.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "detection/number_text.h"
 #include "keys/key_selector.h"
 #include "region/region_geometry.h"
 #include "region/region_tools.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -33,7 +38,6 @@ constexpr int SAVE_DELAY_MS = 1000;
 constexpr int BORDER_REFRESH_DELAY_MS = 100;
 constexpr int SELECTOR_DELAY_MS = 200;
 constexpr int PREVIEW_DELAY_MS = 500;
-constexpr const char* ICON_FILE = "favicon.ico";
 constexpr const char* WINDOW_CLASS = "QZ2KOL";
 constexpr const char* WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 constexpr const char* TRAINING_THRESHOLD = "0.90";
@@ -101,6 +105,7 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
             return monitors;
         });
     set_window_icon();
+    ui::set_anchor_window(root_);  // later windows open beside this one
     root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     last_config_file_ = QString::fromLatin1(settings::LAST_CONFIG_FILE);
     init_variables();
@@ -116,12 +121,13 @@ ScreenMatcherGUI::~ScreenMatcherGUI() = default;
 
 void ScreenMatcherGUI::set_window_icon() {
     try {
-        if (!QFile::exists(QString::fromLatin1(ICON_FILE))) {
+        const QString icon_file = find_icon_file();
+        if (icon_file.isEmpty()) {
             common::stdout_console().print_line(
                 "图标加载失败: 请确保favicon.ico文件存在于程序目录中");
             return;
         }
-        const QIcon icon(QString::fromLatin1(ICON_FILE));
+        const QIcon icon(icon_file);
         if (icon.isNull()) {
             throw std::runtime_error("无法读取 favicon.ico");
         }
@@ -160,6 +166,17 @@ void ScreenMatcherGUI::create_widgets() {
     update_cpu_info();
     // The match banner comes with the detection components, hidden.
     detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
+    widgets_.score_plot->set_sources([this] { return detection_->view.take_score_samples(); },
+                                     [this] { return detection_->clock.now_s(); },
+                                     [this] { return is_running(); });
+    // The run's figures once more on the console, as the window shows them.
+    widgets_.score_plot->set_run_end_handler([this] {
+        const ControlWidgets& w = widgets_;
+        common::stdout_console().print_line(
+            to_std(QStringLiteral("[统计] %1 | %2 | %3 | %4")
+                       .arg(w.match_value_label->text(), w.shot_peak_label->text(),
+                            w.reaction_count_label->text(), w.reaction_latency_label->text())));
+    });
     bind_widgets();
     publish_state();
 }
@@ -186,7 +203,12 @@ void ScreenMatcherGUI::toggle_matching() {
                                   [this](const QString& text) { set_status(text); })) {
         return;
     }
+    const bool was_running = is_running();
     detection_->run_control.toggle_matching();
+    if (!was_running && is_running()) {
+        detection_->view.clear_run_failure();
+        widgets_.score_plot->begin_run();
+    }
 }
 
 bool ScreenMatcherGUI::is_running() const {
@@ -212,12 +234,14 @@ void ScreenMatcherGUI::bind_widgets() {
     // Threshold entry edits the shared text; every write runs the watcher.
     w.threshold_entry->setText(threshold_.text());
     w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
+    plot_threshold();
     connect(w.threshold_entry, &QLineEdit::textEdited, this,
             [this](const QString& text) { threshold_.set_text(text); });
     connect(&threshold_, &ui::TextVariable::written, this, [this](const QString& text) {
         if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
         detection_->state.set_threshold(to_std(text));  // workers read it every frame
         validate_threshold();
+        plot_threshold();
     });
     connect(w.training_preset_btn, &QPushButton::clicked, this,
             [this] { threshold_.set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
@@ -257,6 +281,13 @@ void ScreenMatcherGUI::bind_widgets() {
 
 void ScreenMatcherGUI::set_status(const QString& text) {
     widgets_.status_label->setText(text);
+}
+
+void ScreenMatcherGUI::plot_threshold() {
+    const std::string text = to_std(threshold_.text());
+    if (is_valid_threshold(text)) {
+        widgets_.score_plot->set_threshold(detection::parse_decimal(text));
+    }
 }
 
 void ScreenMatcherGUI::validate_threshold() {
@@ -381,6 +412,7 @@ void ScreenMatcherGUI::select_w_key() {
     key_selector_ = std::make_unique<keys::KeySelector>(
         root_, [this](const QString& id, const QString& display) { on_key_selected(id, display); },
         QStringLiteral("选择背身键"));
+    key_selector_->set_current_key(to_q(key_slots_[0].key));
     key_selector_->run();
 }
 
@@ -419,19 +451,28 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
 }
 
 void ScreenMatcherGUI::auto_save_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Automatic, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Automatic, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::save_last_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Closing, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Closing, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::load_last_config() {
     SettingsBinding binding(*this);
     settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
     publish_state();
+    // A restored tick means the border is wanted: show it around the restored
+    // region (the region is written last by the resolution switch).
+    if (widgets_.show_region_preview_check->isChecked()) {
+        show_region_border();
+    }
 }
 
 void ScreenMatcherGUI::update_resolution() {
@@ -472,8 +513,10 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
         auto_update_region_ = value;
     } else if (key == "show_preview") {
         widgets_.show_preview_check->setChecked(value);
+    } else if (key == "show_match_notification") {
+        widgets_.show_match_notification_check->setChecked(value);
     } else if (key == "show_region_preview") {
-        // Ticks the box without opening the border: only a click toggles it.
+        // The border itself opens once the region is restored (load_last_config).
         widgets_.show_region_preview_check->setChecked(value);
     } else if (const auto slot = slot_of_key(key)) {
         key_slots_[*slot].enabled = value;
@@ -484,12 +527,19 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
     if (!image) {
         template_.reset();
+        // Missing or undecodable: the resolution switch says which in the
+        // status text, last.
+        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name);
+        widgets_.template_size_label->clear();
+        widgets_.template_thumbnail->clear();
+        widgets_.template_thumbnail->hide();
         return;
     }
     template_ = std::make_shared<const cv::Mat>(std::move(*image));
     widgets_.template_label->setText(file_name);
     widgets_.template_size_label->setText(
         QStringLiteral("模板尺寸: %1x%2").arg(template_->cols).arg(template_->rows));
+    show_template_thumbnail(*template_, widgets_.template_thumbnail);
 }
 
 void ScreenMatcherGUI::on_closing() {

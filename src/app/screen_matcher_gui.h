@@ -93,6 +93,8 @@ class ScreenMatcherGUI : public QObject {
     class SettingsBinding;
 
     void set_window_icon();
+    // Gives the plot the threshold when the text holds a valid one.
+    void plot_threshold();
     void bind_widgets();
     void restore_text(std::string_view key, const QString& value);
     void restore_flag(std::string_view key, bool value);

@@ -60,11 +60,17 @@ AlertWindow::AlertWindow(QObject* parent)
     flash_timer_.setSingleShot(true);
     flash_timer_.setInterval(FLASH_INTERVAL_MS);
     connect(&flash_timer_, &QTimer::timeout, this, &AlertWindow::flash);
+    hold_timer_.setSingleShot(true);
+    hold_timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the hold early
+    connect(&hold_timer_, &QTimer::timeout, this, [this] {
+        if (hide_pending_) hide_now();
+    });
 }
 
 AlertWindow::~AlertWindow() = default;
 
 void AlertWindow::show() {
+    hide_pending_ = false;
     if (is_showing_) return;
     is_showing_ = true;
     window_->show();
@@ -78,7 +84,22 @@ void AlertWindow::flash() {
     flash_timer_.start();
 }
 
+void AlertWindow::show_held(int min_show_ms) {
+    show();
+    // A later reaction extends the hold from its own moment.
+    hold_timer_.start(min_show_ms);
+}
+
 void AlertWindow::hide() {
+    if (hold_timer_.isActive()) {
+        hide_pending_ = true;
+        return;
+    }
+    hide_now();
+}
+
+void AlertWindow::hide_now() {
+    hide_pending_ = false;
     is_showing_ = false;
     flash_timer_.stop();
     window_->hide();

@@ -35,6 +35,9 @@ class AlertWindow final : public QObject {
 
     // Makes the banner visible and starts the flashing; nothing if it shows.
     void show();
+    // Shows the banner and keeps it for at least min_show_ms: a hide() within
+    // that time takes effect when it has passed (unless a show comes first).
+    void show_held(int min_show_ms);
     // Swaps the colour and, while the banner shows, comes back in 500 ms.
     void flash();
     void hide();
@@ -46,15 +49,21 @@ class AlertWindow final : public QObject {
     QLabel& label() const { return *label_; }
     // The next flash is pending.
     bool flash_pending() const { return flash_timer_.isActive(); }
+    // A hide waits for the end of a held show.
+    bool hide_pending() const { return hide_pending_; }
 
   private:
     void paint(const QColor& colour);
+    void hide_now();
 
     std::unique_ptr<QWidget> window_;  // top-level: no Qt parent owns it
     QLabel* label_ = nullptr;          // owned by window_
     // One timer for the alternation: a banner hidden and shown again within
     // 500 ms restarts it instead of running a second alternation beside the first.
     QTimer flash_timer_;
+    // Ends a held show; a hide asked for meanwhile happens then.
+    QTimer hold_timer_;
+    bool hide_pending_ = false;
     QColor background_;
     bool flash_state_ = false;
     bool is_showing_ = false;

@@ -30,6 +30,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const Region& region
             }
         } catch (const std::exception& failure) {
             s.console.print_line("截图错误: " + describe_failure(failure));
+            s.view.show_run_failure("截图错误: " + describe_failure(failure));
             if (!run.stop_event.is_set()) s.clock.pause(run.stop_event, CAPTURE_FAILURE_PAUSE_S);
         }
     }
@@ -44,6 +45,7 @@ void capture_screen_thread(EngineContext& engine, RunContext& run) {
             run.stop_event.set();
             if (engine.run_state.end_run_from_thread(run.id)) {
                 s.view.set_start_button_text("开启识别");
+                s.view.set_fps_text(IDLE_FPS_TEXT);
             }
             return;
         }

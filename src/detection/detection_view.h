@@ -3,6 +3,7 @@
 #include <string>
 
 #include "detection/image_windows.h"
+#include "detection/score_sample.h"
 
 namespace detection {
 
@@ -32,6 +33,22 @@ class DetectionView : public ImageWindows {
     // calls return at once, so that the GUI thread can join the detection
     // threads without waiting for a dialog that it would have to show itself.
     virtual void release_blocked_dialogs() = 0;
+
+    // The banner after an accepted match: it stays at least a moment
+    // (ALERT_MIN_SHOW_MS) whatever hide follows, so that a short match is seen.
+    virtual void show_alert_for_reaction() { show_alert(); }
+
+    // A failure of a run that the console reports while the run goes on
+    // (template not loaded, grab failures, a key that could not be sent). The
+    // window shows the latest one; repeated calls may be merged.
+    virtual void show_run_failure(std::string /*text*/) {}
+
+    // Every result and every accepted match, for the live score plot. Called by
+    // the threads that consume results, at their rate: an implementation only
+    // queues the sample (no post per call, never a wait on the GUI thread).
+    virtual void record_score(const ScoreSample& /*sample*/) {}
 };
+
+inline constexpr int ALERT_MIN_SHOW_MS = 600;
 
 }  // namespace detection

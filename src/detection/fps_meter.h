@@ -33,6 +33,9 @@ class FpsMeter {
     double current_fps_ = 0.0;
 };
 
+// The readout while no run is active (and before the first reading).
+inline constexpr const char* IDLE_FPS_TEXT = "FPS: 0";
+
 // "FPS: 103.4" — always one digit after the point.
 std::string fps_text(double fps);
 

@@ -7,6 +7,31 @@
 
 namespace detection {
 
+namespace {
+
+constexpr double MS_PER_S = 1000.0;
+
+// The window's side of an accepted match: the banner (held long enough to be
+// seen), the plot's reaction mark and, when the key could not be sent, the
+// failure. Posted after the key, which must not wait for any of it.
+void announce_reaction(EngineContext& engine, const MatchResult& found, keys::BackKeyTap tap,
+                       double tap_start_s) {
+    EngineServices& s = engine.services;
+    if (s.state.show_match_notification.load()) s.view.show_alert_for_reaction();
+    ScoreSample mark;
+    mark.kind = ScoreSample::Kind::Reaction;
+    mark.time_s = found.frame_data.timestamp;
+    mark.score = found.max_val;
+    // The press goes out at the start of the tap; the release follows 50 ms later.
+    mark.latency_ms = tap == keys::BackKeyTap::Sent
+                          ? (tap_start_s - found.frame_data.timestamp) * MS_PER_S
+                          : NO_LATENCY_MS;
+    s.view.record_score(mark);
+    if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
+}
+
+}  // namespace
+
 void react_to_match(EngineContext& engine, const MatchResult& found, double now_s) {
     common::Console& console = engine.services.console;
     const MatchCooldown::Decision decision = engine.cooldown.try_accept(now_s);
@@ -17,7 +42,9 @@ void react_to_match(EngineContext& engine, const MatchResult& found, double now_
     }
     keys::KeyReaction& keys = engine.services.keys;
     const ScreenPoint at = found.screen_coords;
-    keys.press_back_key();
+    const double tap_start_s = engine.services.clock.now_s();
+    const keys::BackKeyTap tap = keys.press_back_key();
+    announce_reaction(engine, found, tap, tap_start_s);
     const std::vector<keys::PressedKey> held = keys.get_pressed_configured_keys();
     if (held.empty()) {
         console.print_line(

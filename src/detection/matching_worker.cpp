@@ -45,6 +45,7 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
                 match_one_frame(engine, run, std::move(*frame), thread_id);
             } catch (const std::exception& failure) {
                 s.console.print_line(prefix + describe_failure(failure));
+                s.view.show_run_failure(prefix + describe_failure(failure));
                 s.clock.pause(run.stop_event, MATCHING_FAILURE_PAUSE_S);
             }
         }

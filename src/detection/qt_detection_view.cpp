@@ -90,6 +90,44 @@ void QtDetectionView::hide_alert() {
     });
 }
 
+void QtDetectionView::show_alert_for_reaction() {
+    post([this] {
+        if (widgets_.alert_window) widgets_.alert_window->show_held(ALERT_MIN_SHOW_MS);
+    });
+}
+
+void QtDetectionView::show_run_failure(std::string text) {
+    {
+        const std::lock_guard lock(failure_mutex_);
+        pending_failure_ = std::move(text);
+        if (failure_post_pending_) return;
+        failure_post_pending_ = true;
+    }
+    post([this] {
+        std::string text;
+        {
+            const std::lock_guard lock(failure_mutex_);
+            text = std::move(pending_failure_);
+            failure_post_pending_ = false;
+        }
+        if (QLabel* label = widgets_.failure_label.data()) {
+            label->setText(QStringLiteral("⚠ ") + QString::fromStdString(text));
+            label->setVisible(!text.empty());
+        }
+    });
+}
+
+void QtDetectionView::clear_run_failure() {
+    if (QLabel* label = widgets_.failure_label.data()) {
+        label->clear();
+        label->hide();
+    }
+}
+
+void QtDetectionView::record_score(const ScoreSample& sample) {
+    score_feed_.push(sample);
+}
+
 bool QtDetectionView::dialogs_released() const {
     const std::lock_guard lock(dialog_mutex_);
     return dialogs_released_;

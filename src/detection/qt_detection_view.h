@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include "detection/alert_window.h"
 #include "detection/detection_view.h"
+#include "detection/score_feed.h"
 
 namespace detection {
 
@@ -21,6 +23,7 @@ struct DetectionWidgets {
     QPointer<QLabel> status_label;
     QPointer<QLabel> fps_label;
     QPointer<QLabel> match_value_label;
+    QPointer<QLabel> failure_label;  // the latest run failure; hidden while empty
     QPointer<QPushButton> start_btn;
     QPointer<AlertWindow> alert_window;
     QPointer<QWidget> dialog_parent;        // parent of the "输入错误" dialog
@@ -57,6 +60,14 @@ class QtDetectionView final : public QObject, public DetectionView {
     void hide_alert() override;
     void show_input_error(std::string message) override;
     void release_blocked_dialogs() override;
+    void show_alert_for_reaction() override;
+    void show_run_failure(std::string text) override;
+    void record_score(const ScoreSample& sample) override;
+
+    // GUI thread: clears the failure line (a new run starts clean).
+    void clear_run_failure();
+    // Every score sample recorded since the last call, oldest first.
+    std::vector<ScoreSample> take_score_samples() { return score_feed_.take(); }
 
     void open_window(const std::string& name) override;
     void set_topmost(const std::string& name) override;
@@ -80,6 +91,13 @@ class QtDetectionView final : public QObject, public DetectionView {
     mutable std::mutex dialog_mutex_;
     std::condition_variable dialog_closed_;
     bool dialogs_released_ = false;
+
+    ScoreFeed score_feed_;
+    // Failures come at the rate of the failing loop: only the latest text is
+    // kept, and one post at a time carries it to the window.
+    std::mutex failure_mutex_;
+    std::string pending_failure_;
+    bool failure_post_pending_ = false;
 };
 
 }  // namespace detection

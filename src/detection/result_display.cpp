@@ -24,6 +24,13 @@ StatusUpdater::Sample sample_of(const MatchResult& result) {
     return {result.match_found, result.screen_coords, result.frame_data.region, result.max_val};
 }
 
+ScoreSample score_sample_of(const MatchResult& result) {
+    ScoreSample sample;
+    sample.time_s = result.frame_data.timestamp;
+    sample.score = result.max_val;
+    return sample;
+}
+
 }  // namespace
 
 void display_result_thread(EngineContext& engine, RunContext& run) {
@@ -48,9 +55,11 @@ void display_result_thread(EngineContext& engine, RunContext& run) {
                     react_to_match(engine, *result, now_s);
                 }
                 status.maybe_update(engine, sample_of(*result), now_s);
+                s.view.record_score(score_sample_of(*result));
                 preview.update(engine, window_size, last_match_image, now_s);
             } catch (const std::exception& failure) {
                 s.console.print_line("显示线程错误: " + describe_failure(failure));
+                s.view.show_run_failure("显示线程错误: " + describe_failure(failure));
                 s.clock.pause(run.stop_event, DISPLAY_FAILURE_PAUSE_S);
             }
         }

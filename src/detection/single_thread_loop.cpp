@@ -40,6 +40,10 @@ void handle_frame(EngineContext& engine, const Region& region, platform::ScreenG
     }
     status.maybe_update(engine, {result.match_found, result.screen_coords, region, result.max_val},
                         now_s);
+    ScoreSample sample;
+    sample.time_s = now_s;
+    sample.score = result.max_val;
+    s.view.record_score(sample);
     preview.update(
         engine, [&region] { return cv::Size(region.width, region.height); }, image, now_s);
 }
@@ -82,7 +86,10 @@ void screen_template_matching(EngineContext& engine, RunContext& run) {
         s.view.set_status_text(failure_with_details("错误: ", failure, "screen_template_matching"));
     }
     // However the loop ended: the run is over, if it is still the latest one.
-    if (engine.run_state.end_run_from_thread(run.id)) s.view.set_start_button_text("开启识别");
+    if (engine.run_state.end_run_from_thread(run.id)) {
+        s.view.set_start_button_text("开启识别");
+        s.view.set_fps_text(IDLE_FPS_TEXT);
+    }
 }
 
 }  // namespace detection

@@ -4,19 +4,21 @@
 
 #include <opencv2/core.hpp>
 
+#include "matching/pyramid.h"
+#include "matching/template_search.h"
+
 namespace detection {
 
-// Best position of a template in a frame and its score (1 = identical).
-struct MatchOutcome {
-    cv::Point location;
-    double score = 0.0;
-};
+using matching::MatchOutcome;
 
 inline constexpr int DEFAULT_PYRAMID_LEVELS = 3;
 inline constexpr double DEFAULT_MATCH_THRESHOLD = 0.8;
 
 // The image itself, then num_levels - 1 successive pyrDown copies.
-std::vector<cv::Mat> build_pyramid(const cv::Mat& image, int num_levels = DEFAULT_PYRAMID_LEVELS);
+inline std::vector<cv::Mat> build_pyramid(const cv::Mat& image,
+                                          int num_levels = DEFAULT_PYRAMID_LEVELS) {
+    return matching::build_pyramid(image, num_levels);
+}
 
 // Matches a 3-channel BGR frame against a template of the same type. The
 // outcome is always that of one full-resolution TM_SQDIFF_NORMED search: the
@@ -29,8 +31,8 @@ std::vector<cv::Mat> build_pyramid(const cv::Mat& image, int num_levels = DEFAUL
 // last float digits and near-ties are decided by the exact values. As in
 // OpenCV, a window or template of zero energy has the value 1 (score 0), and
 // quotients at or above 1 count as 1; a black template therefore scores 0 at
-// (0, 0). See exact_matcher.h for the method. Thread-safe; each thread keeps
-// its own scratch buffers, so frames of an unchanged size allocate nothing.
+// (0, 0). See matching/exact_matcher.h for the method. Thread-safe; each thread
+// keeps its own scratch buffers, so frames of an unchanged size allocate nothing.
 //
 // Throws cv::Exception when the template is wider or taller than the frame
 // without being at least as large in both directions, or when either image is

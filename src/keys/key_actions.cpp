@@ -72,10 +72,10 @@ std::vector<PressedKey> KeyActions::get_pressed_configured_keys() {
     return pressed;
 }
 
-void KeyActions::press_back_key() {
+BackKeyTap KeyActions::press_back_key() {
     try {
         const auto slot = slots_.read_key_slots()[BACK_KEY_SLOT];
-        if (!slot.enabled || slot.key.empty()) return;
+        if (!slot.enabled || slot.key.empty()) return BackKeyTap::NotConfigured;
         const auto parts = split_or_throw(slot.key);
         console().print_line("匹配成功，按下背身键(" + slot.display + ")");
         keyboard_.press_key_by_name(parts.key, parts.area);
@@ -83,8 +83,10 @@ void KeyActions::press_back_key() {
         std::this_thread::sleep_for(BACK_KEY_HOLD_MS);
         keyboard_.release_key_by_name(parts.key, parts.area);
         console().print_line("松开背身键(" + slot.display + ")");
+        return BackKeyTap::Sent;
     } catch (...) {
         console().print_line("按下背身键时出错: " + failure_text(std::current_exception()));
+        return BackKeyTap::Failed;
     }
 }
 

@@ -38,7 +38,7 @@ class KeyActions final : public KeyReaction {
     bool is_key_pressed(std::string_view key_name, std::string_view key_area = {});
 
     std::vector<PressedKey> get_pressed_configured_keys() override;
-    void press_back_key() override;
+    BackKeyTap press_back_key() override;
     void release_specific_key(const std::string& key_type, const PressedKey& key_info, int screen_x,
                               int screen_y) override;
 

@@ -27,6 +27,13 @@ class KeySlotSource {
         const = 0;
 };
 
+// What became of a back-key tap.
+enum class BackKeyTap {
+    Sent,           // pressed and released
+    NotConfigured,  // slot w is disabled or holds no key
+    Failed,         // the key could not be sent; the console has the details
+};
+
 // The key reaction to an accepted match, called on the detection thread that
 // accepted it. None of the operations lets a failure escape; each prints its own.
 class KeyReaction {
@@ -35,7 +42,7 @@ class KeyReaction {
 
     // Taps the back key (slot w): press, 50 ms, release. Nothing when slot w is
     // disabled or empty. Returns when the tap is over.
-    virtual void press_back_key() = 0;
+    virtual BackKeyTap press_back_key() = 0;
 
     // The enabled slots whose keys are down now, in slot order.
     virtual std::vector<PressedKey> get_pressed_configured_keys() = 0;

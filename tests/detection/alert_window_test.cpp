@@ -1,9 +1,11 @@
 #include "detection/alert_window.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,41 @@ TEST_F(AlertWindowTest, HideStopsTheAlternationAndKeepsTheColourState) {
     alert.show();
     EXPECT_EQ(alert.background(), QColor("#FFA500"));
     EXPECT_TRUE(alert.flash_pending());
+}
+
+// A 20 ms match: the found result shows the banner, the next not-found result
+// 20 ms later hides it. After a reaction the hide waits until the banner has
+// been up for the hold, so a player sees every reaction.
+TEST_F(AlertWindowTest, HeldShowOutlastsAnEarlyHideThenHides) {
+    QElapsedTimer since_show;
+    since_show.start();
+    alert.show_held(600);
+    QTest::qWait(20);
+    alert.hide();
+    EXPECT_TRUE(alert.window().isVisible());
+    EXPECT_TRUE(alert.hide_pending());
+    qint64 hidden_at_ms = -1;
+    while (since_show.elapsed() < 10000) {
+        QTest::qWait(10);
+        if (!alert.window().isVisible()) {
+            hidden_at_ms = since_show.elapsed();
+            break;
+        }
+    }
+    ASSERT_GE(hidden_at_ms, 600);  // never sooner; later only on a slow machine
+    EXPECT_FALSE(alert.is_showing());
+    EXPECT_FALSE(alert.flash_pending());
+}
+
+TEST_F(AlertWindowTest, ShowDuringTheHoldCancelsTheWaitingHide) {
+    alert.show_held(600);
+    alert.hide();
+    alert.show();  // a found result reported meanwhile
+    EXPECT_FALSE(alert.hide_pending());
+    QTest::qWait(700);
+    EXPECT_TRUE(alert.window().isVisible());  // until the next hide
+    alert.hide();
+    EXPECT_FALSE(alert.window().isVisible());  // the hold is over: at once
 }
 
 }  // namespace

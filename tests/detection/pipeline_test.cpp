@@ -124,6 +124,7 @@ TEST_F(CaptureTest, FailedGrabIsPrintedAndTheLoopGoesOn) {
     ASSERT_TRUE(wait_until([&] { return run->frame_queue.size() > 0; }));
     EXPECT_EQ(count_lines_starting(h.console, "截图错误: "), 2);
     EXPECT_TRUE(contains_line(h.console, "截图错误: grab failed"));
+    EXPECT_TRUE(h.view.has_event("failure:截图错误: grab failed"));  // seen in the window too
 }
 
 // Matching workers fed by the test.
@@ -215,6 +216,8 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         }
         if (!c.line.empty()) {
             EXPECT_TRUE(contains_line(h.console, c.line));
+            // The run looks healthy otherwise: the window must say it too.
+            EXPECT_TRUE(h.view.has_event("failure:" + c.line));
         }
         ASSERT_TRUE(
             wait_until([&] { return h.manual_clock.pauses_s().size() == pauses_before + 3; }));

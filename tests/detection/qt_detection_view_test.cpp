@@ -60,7 +60,7 @@ class QtDetectionViewTest : public ::testing::Test {
   protected:
     QtDetectionViewTest() {
         view = std::make_unique<QtDetectionView>(
-            DetectionWidgets{&status, &fps, &score, &button, &alert, &parent, &windows});
+            DetectionWidgets{&status, &fps, &score, &failure, &button, &alert, &parent, &windows});
     }
 
     QApplication& app = testing::qt_application();  // before any widget
@@ -68,6 +68,7 @@ class QtDetectionViewTest : public ::testing::Test {
     QLabel status;
     QLabel fps;
     QLabel score;
+    QLabel failure;
     QPushButton button{QStringLiteral("开启识别")};
     AlertWindow alert;
     RecordingWindows windows;
@@ -193,7 +194,9 @@ TEST_F(QtDetectionViewTest, RunStartAndStopThroughTheQtViewAndTimers) {
         ASSERT_TRUE(process_until([&] { return button.isEnabled(); }));  // after the 500 ms
         EXPECT_EQ(button.text(), QStringLiteral("开启识别"));
         EXPECT_EQ(status.text(), QStringLiteral("已停止识别"));
-        EXPECT_FALSE(alert.is_showing());
+        EXPECT_EQ(fps.text(), QStringLiteral("FPS: 0"));
+        // A reaction's banner stays its moment, then the clean-up's hide holds.
+        EXPECT_TRUE(process_until([&] { return !alert.is_showing(); }));
         EXPECT_EQ(windows.calls.back(), "destroy_all");
     }
     EXPECT_EQ(h.console.lines().back(), "[停止] 识别已完全停止");

@@ -1,6 +1,7 @@
 // The consuming end of a pipeline run: the result-display thread with its key
 // reaction, throttled status report, banner and live preview. The test pushes
 // results and sets the wall clock.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST_F(DisplayTest, BannerFollowsTheBoxOnFoundResultsButAlwaysHidesOnNotFound) {
     };
     const Case cases[] = {
         {true,
-         {"status:找到匹配! 屏幕坐标: (130, 220)", "alert:show",
+         {"alert:reaction", "status:找到匹配! 屏幕坐标: (130, 220)", "alert:show",
           "status:搜索中... 区域: (100, 200, 120x90)", "alert:hide", "alert:hide"}},
         {false,
          {"status:找到匹配! 屏幕坐标: (130, 220)", "status:搜索中... 区域: (100, 200, 120x90)",
@@ -195,6 +196,71 @@ TEST_F(DisplayTest, RegionTextThatIsNoNumberFailsThePreviewPerResult) {
         wait_until([&] { return contains_line(h.console, "显示线程错误: 'wide' 不是整数"); }));
     ASSERT_TRUE(wait_until([&] { return !h.manual_clock.pauses_s().empty(); }));
     EXPECT_EQ(h.manual_clock.pauses_s().front(), 0.1);
+}
+
+// The banner after a reaction and the plot's feed do not wait for the status
+// throttle: a found result between two status updates still shows the banner
+// (held by the view) and leaves a reaction mark with its latency.
+TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
+    struct Case {
+        const char* what;
+        bool banner_ticked;
+        keys::BackKeyTap tap;
+        double latency_ms;  // of the mark
+        bool failure_shown;
+    };
+    const Case cases[] = {
+        {"key sent", true, keys::BackKeyTap::Sent, 30.0, false},
+        {"banner unticked", false, keys::BackKeyTap::Sent, 30.0, false},
+        {"key failed", true, keys::BackKeyTap::Failed, NO_LATENCY_MS, true},
+    };
+    int run_id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.state.show_match_notification = c.banner_ticked;
+        h.keys.set_tap_result(c.tap);
+        const std::size_t scores_before = h.view.scores().size();
+        const int reactions_before = h.view.count_events("alert:reaction");
+        const int failures_before = h.view.count_events("failure:");
+        run = std::make_shared<RunContext>(run_id++);
+        start();
+        const double t = h.manual_clock.now_s() + 1.0;  // past any cooldown
+        push_reported(t, false, 0.5);
+        // Found 20 ms later: inside the status interval, so no status update.
+        h.manual_clock.set(t + 0.05);
+        MatchResult found;
+        found.match_found = true;
+        found.max_val = 0.97;
+        found.frame_data = FrameData{scene(), t + 0.02, {100, 200, 120, 90}};
+        found.img_rel_coords = {30, 20, 46, 32};
+        found.screen_coords = {130, 220};
+        run->result_queue.try_put(std::move(found));
+        ASSERT_TRUE(wait_until([&] { return h.view.scores().size() >= scores_before + 3; }));
+        thread->stop_and_join();
+
+        EXPECT_EQ(h.view.count_events("status:找到匹配"), 0);
+        EXPECT_EQ(h.view.count_events("alert:reaction") - reactions_before,
+                  c.banner_ticked ? 1 : 0);
+        EXPECT_EQ(h.view.count_events("failure:") - failures_before, c.failure_shown ? 1 : 0);
+        if (c.failure_shown) {
+            EXPECT_EQ(h.view.last("failure:"), "背身键发送失败（详见控制台）");
+        }
+        const std::vector<ScoreSample> scores = h.view.scores();
+        ASSERT_EQ(scores.size(), scores_before + 3);
+        // Both results as score points, the found one's reaction as a mark.
+        const auto is_mark = [](const ScoreSample& s) {
+            return s.kind == ScoreSample::Kind::Reaction;
+        };
+        const auto mark =
+            std::find_if(scores.begin() + static_cast<long>(scores_before), scores.end(), is_mark);
+        ASSERT_NE(mark, scores.end());
+        EXPECT_DOUBLE_EQ(mark->time_s, t + 0.02);
+        EXPECT_DOUBLE_EQ(mark->score, 0.97);
+        EXPECT_NEAR(mark->latency_ms, c.latency_ms, 1e-6);
+        EXPECT_EQ(
+            std::count_if(scores.begin() + static_cast<long>(scores_before), scores.end(), is_mark),
+            1);
+    }
 }
 
 }  // namespace

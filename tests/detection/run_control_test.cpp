@@ -187,6 +187,7 @@ TEST_F(RunControlTest, StopDisablesTheButtonAndCleansUpFiveHundredMillisecondsLa
     EXPECT_EQ(h.view.button_text(), "开启识别");
     EXPECT_TRUE(h.view.button_enabled());
     EXPECT_EQ(h.view.status(), "已停止识别");
+    EXPECT_EQ(h.view.last("fps:"), "FPS: 0");  // no stale frame rate after the run
     EXPECT_FALSE(h.view.alert_shown());
     EXPECT_TRUE(h.view.open_windows().empty());
     EXPECT_EQ(control->phase(), RunPhase::Idle);

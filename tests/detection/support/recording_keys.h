@@ -12,7 +12,11 @@ namespace detection::testing {
 // keys that the test says are held.
 class RecordingKeys final : public keys::KeyReaction {
   public:
-    void press_back_key() override { record("press_back_key"); }
+    keys::BackKeyTap press_back_key() override {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back("press_back_key");
+        return tap_result_;
+    }
     std::vector<keys::PressedKey> get_pressed_configured_keys() override {
         const std::lock_guard lock(mutex_);
         calls_.push_back("get_pressed_configured_keys");
@@ -22,6 +26,12 @@ class RecordingKeys final : public keys::KeyReaction {
                               int screen_x, int screen_y) override {
         record("release:" + key_type + ":" + key_info.display + ":" + std::to_string(screen_x) +
                "," + std::to_string(screen_y));
+    }
+
+    // What the next taps report (sent unless the test says otherwise).
+    void set_tap_result(keys::BackKeyTap result) {
+        const std::lock_guard lock(mutex_);
+        tap_result_ = result;
     }
 
     void hold(std::vector<keys::PressedKey> keys) {
@@ -40,6 +50,7 @@ class RecordingKeys final : public keys::KeyReaction {
     }
     mutable std::mutex mutex_;
     std::vector<keys::PressedKey> held_;
+    keys::BackKeyTap tap_result_ = keys::BackKeyTap::Sent;
     std::vector<std::string> calls_;
 };
 

@@ -37,6 +37,20 @@ class RecordingView final : public DetectionView {
         alert_shown_ = true;
         events_.push_back("alert:show");
     }
+    void show_alert_for_reaction() override {
+        const std::lock_guard lock(mutex_);
+        alert_shown_ = true;
+        events_.push_back("alert:reaction");
+    }
+    void show_run_failure(std::string text) override { record("failure:" + text); }
+    void record_score(const ScoreSample& sample) override {
+        const std::lock_guard lock(mutex_);
+        scores_.push_back(sample);
+    }
+    std::vector<ScoreSample> scores() const {
+        const std::lock_guard lock(mutex_);
+        return scores_;
+    }
     void hide_alert() override {
         const std::lock_guard lock(mutex_);
         alert_shown_ = false;
@@ -153,6 +167,7 @@ class RecordingView final : public DetectionView {
     bool alert_shown_ = false;
     std::map<std::string, cv::Size> windows_;
     std::vector<cv::Mat> shown_images_;
+    std::vector<ScoreSample> scores_;
     std::vector<std::string> dialogs_;
     std::size_t dismissed_ = 0;
     bool released_ = false;

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/fourier_correlation.h"
+#include "matching/fourier_correlation.h"
 
-namespace detection {
+namespace matching {
 namespace {
 
 cv::Mat random_image(cv::Size size, std::uint64_t seed, int low = 0, int high = 256) {
@@ -113,4 +113,4 @@ TEST(FourierCorrelation, KeptTransformsFollowTheTemplateAndTheFrameSize) {
 }
 
 }  // namespace
-}  // namespace detection
+}  // namespace matching

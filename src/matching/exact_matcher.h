@@ -34,9 +34,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "detection/match_kernels.h"
+#include "matching/match_kernels.h"
 
-namespace detection {
+namespace matching {
 
 struct ExactMatch {
     cv::Point location;
@@ -67,4 +67,4 @@ void build_frame_integrals(const cv::Mat& frame, const kernels::Kernels& k,
                            kernels::FrameIntegrals& ints);
 std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::BoundLevel>& levels);
 
-}  // namespace detection
+}  // namespace matching

@@ -9,7 +9,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace detection {
+namespace matching {
 
 struct Correlation {
     // (frame.rows - templ.rows + 1) x (frame.cols - templ.cols + 1), CV_64F.
@@ -23,4 +23,4 @@ struct Correlation {
 // frame in either direction.
 Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& templ);
 
-}  // namespace detection
+}  // namespace matching

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace detection::kernels {
+namespace matching::kernels {
 
 // Bound on the float error of cell energy - sum_c sum_c^2 / n, relative to the
 // cell energy (the computation rounds a handful of times; 2^-20 leaves room).
@@ -89,4 +89,4 @@ const Kernels* avx2_kernels();
 // The fastest kernels this processor runs.
 const Kernels& best_kernels();
 
-}  // namespace detection::kernels
+}  // namespace matching::kernels

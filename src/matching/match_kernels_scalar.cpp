@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detection/match_kernels.h"
+#include "matching/match_kernels.h"
 
-namespace detection::kernels {
+namespace matching::kernels {
 namespace {
 
 void build_integrals_scalar(const std::uint8_t* data, std::size_t step, FrameIntegrals& out) {
@@ -185,4 +185,4 @@ const Kernels& best_kernels() {
     return *chosen;
 }
 
-}  // namespace detection::kernels
+}  // namespace matching::kernels

@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/exact_matcher.h"
-#include "detection/match_kernels.h"
-#include "detection/template_matcher.h"
+#include "matching/exact_matcher.h"
+#include "matching/match_kernels.h"
+#include "matching/template_search.h"
 
-namespace detection {
+namespace matching {
 namespace {
 
 constexpr double OPENCV_TOLERANCE = 1e-5;
@@ -124,7 +124,7 @@ void expect_matches_reference(const Case& c) {
             << (k == &kernels::scalar_kernels() ? "scalar" : "avx2");
         EXPECT_EQ(got.value, ref.value);
     }
-    const MatchOutcome outcome = pyramid_template_matching(c.frame, c.templ);
+    const MatchOutcome outcome = best_match(c.frame, c.templ);
     EXPECT_EQ(outcome.location, ref.location);
     EXPECT_EQ(outcome.score, 1.0 - ref.value);
 }
@@ -424,16 +424,16 @@ TEST(ExactMatcher, TexturedFramesGoToTheFourierSearchUntilTheTemplateShowsAgain)
 TEST(ExactMatcher, SizeMismatchFailsAndLargerTemplateSwaps) {
     const cv::Mat frame = smooth_noise({20, 10}, 97);
     for (cv::Size ts : {cv::Size(21, 5), cv::Size(5, 11), cv::Size(21, 9)}) {
-        EXPECT_THROW(pyramid_template_matching(frame, noise(ts, 98)), cv::Exception) << ts;
+        EXPECT_THROW(best_match(frame, noise(ts, 98)), cv::Exception) << ts;
     }
-    EXPECT_THROW(pyramid_template_matching(frame, cv::Mat()), cv::Exception);
-    EXPECT_THROW(pyramid_template_matching(cv::Mat(), frame), cv::Exception);
+    EXPECT_THROW(best_match(frame, cv::Mat()), cv::Exception);
+    EXPECT_THROW(best_match(cv::Mat(), frame), cv::Exception);
     // Larger or equal in both directions: the frame slides over the template,
     // as cv::matchTemplate does; the location lies inside the template.
     for (cv::Size ts : {cv::Size(21, 10), cv::Size(20, 14), cv::Size(33, 25)}) {
         const cv::Mat templ = smooth_noise(ts, 99);
         const Reference ref = brute_force(templ, frame);
-        const MatchOutcome outcome = pyramid_template_matching(frame, templ);
+        const MatchOutcome outcome = best_match(frame, templ);
         EXPECT_EQ(outcome.location, ref.location) << ts;
         EXPECT_EQ(outcome.score, 1.0 - ref.value) << ts;
         cv::Mat result;
@@ -506,7 +506,7 @@ TEST(ExactMatcher, AgreesWithOpenCvOnRealisticSizes) {
         double ref_value = 0.0;
         cv::Point ref_loc;
         cv::minMaxLoc(result, &ref_value, nullptr, &ref_loc, nullptr);
-        const MatchOutcome ours = pyramid_template_matching(c.frame, c.templ);
+        const MatchOutcome ours = best_match(c.frame, c.templ);
         if (ours.location != ref_loc) {
             EXPECT_NEAR(result.at<float>(ours.location), result.at<float>(ref_loc),
                         OPENCV_TOLERANCE)
@@ -517,4 +517,4 @@ TEST(ExactMatcher, AgreesWithOpenCvOnRealisticSizes) {
 }
 
 }  // namespace
-}  // namespace detection
+}  // namespace matching

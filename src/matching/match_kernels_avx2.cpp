@@ -2,7 +2,7 @@
 // target attribute (GCC, Clang) so that the rest of the program stays baseline
 // x86-64 and these run only after the processor check.
 
-#include "detection/match_kernels.h"
+#include "matching/match_kernels.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@
 #define METERLOCK_HAVE_AVX2_KERNELS 0
 #endif
 
-namespace detection::kernels {
+namespace matching::kernels {
 
 #if METERLOCK_HAVE_AVX2_KERNELS
 namespace {
@@ -403,4 +403,4 @@ const Kernels* avx2_kernels() {
 
 #endif
 
-}  // namespace detection::kernels
+}  // namespace matching::kernels

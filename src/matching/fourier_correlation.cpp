@@ -1,4 +1,4 @@
-#include "detection/fourier_correlation.h"
+#include "matching/fourier_correlation.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace detection {
+namespace matching {
 namespace {
 
 constexpr int CHANNELS = 3;
@@ -136,4 +136,4 @@ Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& t
     return out;
 }
 
-}  // namespace detection
+}  // namespace matching

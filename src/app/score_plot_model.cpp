@@ -1,0 +1,98 @@
+#include "app/score_plot_model.h"
+
+#include <algorithm>
+
+#include "detection/text_format.h"
+
+namespace app {
+
+void ScorePlotModel::reset() {
+    points_.clear();
+    reaction_times_.clear();
+    in_shot_ = false;
+    shot_peak_ = 0.0;
+    last_shot_peak_.reset();
+    reaction_count_ = 0;
+    last_latency_ms_.reset();
+    newest_time_s_.reset();
+}
+
+void ScorePlotModel::set_threshold(double threshold) {
+    threshold_ = threshold;
+}
+
+double ScorePlotModel::band_low() const {
+    return std::clamp(threshold_ - BAND_BELOW_THRESHOLD, 0.0, 1.0);
+}
+
+void ScorePlotModel::add(const std::vector<detection::ScoreSample>& batch) {
+    for (const detection::ScoreSample& sample : batch) {
+        if (sample.kind == detection::ScoreSample::Kind::Reaction) {
+            add_reaction(sample);
+        } else {
+            add_score(sample);
+        }
+        newest_time_s_ = std::max(newest_time_s_.value_or(sample.time_s), sample.time_s);
+    }
+}
+
+void ScorePlotModel::add_score(const detection::ScoreSample& sample) {
+    const double low = band_low();
+    const bool in_band = !sample.far_below && sample.score >= low;
+    Point point;
+    point.time_s = sample.time_s;
+    point.at_floor = !in_band;
+    point.score = in_band ? std::min(sample.score, 1.0) : low;
+    points_.push_back(point);
+    if (in_band) {
+        shot_peak_ = in_shot_ ? std::max(shot_peak_, sample.score) : sample.score;
+        in_shot_ = true;
+    } else if (in_shot_) {
+        in_shot_ = false;
+        last_shot_peak_ = shot_peak_;
+    }
+}
+
+void ScorePlotModel::add_reaction(const detection::ScoreSample& sample) {
+    reaction_times_.push_back(sample.time_s);
+    ++reaction_count_;
+    if (sample.latency_ms >= 0.0) {
+        last_latency_ms_ = sample.latency_ms;
+    } else {
+        last_latency_ms_.reset();
+    }
+}
+
+void ScorePlotModel::prune(double now_s) {
+    const double oldest_s = now_s - WINDOW_S;
+    while (!points_.empty() && points_.front().time_s < oldest_s) points_.pop_front();
+    while (!reaction_times_.empty() && reaction_times_.front() < oldest_s) {
+        reaction_times_.pop_front();
+    }
+}
+
+std::optional<double> ScorePlotModel::last_shot_peak() const {
+    if (in_shot_) return shot_peak_;
+    return last_shot_peak_;
+}
+
+}  // namespace app
+
+namespace app {
+
+std::string shot_peak_text(const ScorePlotModel& model) {
+    const auto peak = model.last_shot_peak();
+    return "最近一球峰值: " + (peak ? detection::format_fixed(*peak, 2) : std::string("-"));
+}
+
+std::string reaction_count_text(const ScorePlotModel& model) {
+    return "本次反应: " + std::to_string(model.reaction_count()) + " 次";
+}
+
+std::string reaction_latency_text(const ScorePlotModel& model) {
+    const auto latency = model.last_latency_ms();
+    return "反应延迟: " +
+           (latency ? detection::format_fixed(*latency, 0) + " ms" : std::string("-"));
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "detection/score_sample.h"
+
+namespace app {
+
+// What the live score plot shows: the scores of the last WINDOW_S seconds, the
+// reaction marks among them, and the figures beside the plot (peak score of
+// the last shot, reactions in this run, latency of the last reaction). Fed in
+// batches on the GUI thread; no Qt.
+//
+// A shot is a stretch of consecutive results inside the plot's band (from
+// BAND_BELOW_THRESHOLD under the threshold up to 1): the meter shows, the
+// score climbs into the band and falls out of it again. Its peak says how close
+// the meter came to the threshold, reaction or not.
+class ScorePlotModel {
+  public:
+    static constexpr double WINDOW_S = 5.0;
+    static constexpr double BAND_BELOW_THRESHOLD = 0.15;
+
+    struct Point {
+        double time_s = 0.0;
+        double score = 0.0;     // clamped into the band
+        bool at_floor = false;  // below the band (or far below): drawn on its bottom edge
+    };
+
+    // A new run: points, marks and figures start empty.
+    void reset();
+    void set_threshold(double threshold);
+
+    void add(const std::vector<detection::ScoreSample>& batch);
+    // Forgets what lies more than WINDOW_S before now_s.
+    void prune(double now_s);
+
+    double threshold() const { return threshold_; }
+    double band_low() const;
+    const std::deque<Point>& points() const { return points_; }
+    const std::deque<double>& reaction_times() const { return reaction_times_; }
+    // The current shot's peak while one is under way, else the last one's.
+    std::optional<double> last_shot_peak() const;
+    int reaction_count() const { return reaction_count_; }
+    // Nothing before the first reaction, or when its back key was not sent.
+    std::optional<double> last_latency_ms() const { return last_latency_ms_; }
+    // The time of the newest sample; nothing before the first.
+    std::optional<double> newest_time_s() const { return newest_time_s_; }
+
+  private:
+    void add_score(const detection::ScoreSample& sample);
+    void add_reaction(const detection::ScoreSample& sample);
+
+    double threshold_ = 0.9;
+    std::deque<Point> points_;
+    std::deque<double> reaction_times_;
+    bool in_shot_ = false;
+    double shot_peak_ = 0.0;
+    std::optional<double> last_shot_peak_;
+    int reaction_count_ = 0;
+    std::optional<double> last_latency_ms_;
+    std::optional<double> newest_time_s_;
+};
+
+}  // namespace app
+
+namespace app {
+
+// The figures beside the plot, as the window shows them.
+std::string shot_peak_text(const ScorePlotModel& model);         // "最近一球峰值: 0.97"
+std::string reaction_count_text(const ScorePlotModel& model);    // "本次反应: 3 次"
+std::string reaction_latency_text(const ScorePlotModel& model);  // "反应延迟: 12 ms"
+
+}  // namespace app

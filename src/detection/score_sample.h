@@ -1,0 +1,24 @@
+#pragma once
+
+namespace detection {
+
+// One point of the live score plot, handed from the thread that consumes
+// results to the control window. A result gives a score point; an accepted
+// match gives a reaction mark of its own (with the latency from the frame's
+// grab to the back key being sent).
+inline constexpr double NO_LATENCY_MS = -1.0;  // the back key was not sent
+
+struct ScoreSample {
+    enum class Kind { Score, Reaction };
+
+    Kind kind = Kind::Score;
+    double time_s = 0.0;  // wall-clock seconds of the frame
+    double score = 0.0;   // at most 1; meaningless when far_below is set
+    // The matcher only knows that the score lies far below the threshold; the
+    // plot draws such a result at the bottom edge of its band.
+    bool far_below = false;
+    // Reactions only: frame grabbed -> back key sent; NO_LATENCY_MS when no key went out.
+    double latency_ms = NO_LATENCY_MS;
+};
+
+}  // namespace detection

@@ -1,0 +1,96 @@
+// The live score plot's model fed by a stream of results as the detection
+// threads hand them over.
+#include "app/score_plot_model.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+using detection::ScoreSample;
+
+ScoreSample score(double time_s, double value, bool far_below = false) {
+    ScoreSample s;
+    s.time_s = time_s;
+    s.score = value;
+    s.far_below = far_below;
+    return s;
+}
+
+ScoreSample reaction(double time_s, double latency_ms) {
+    ScoreSample s;
+    s.kind = ScoreSample::Kind::Reaction;
+    s.time_s = time_s;
+    s.score = 0.95;
+    s.latency_ms = latency_ms;
+    return s;
+}
+
+TEST(ScorePlotModelTest, PointsBelowTheBandSitOnItsBottomEdge) {
+    ScorePlotModel model;
+    model.set_threshold(0.9);
+    EXPECT_DOUBLE_EQ(model.band_low(), 0.75);
+    model.add({score(1.0, 0.2), score(1.1, 0.8), score(1.2, 0.99, true), score(1.3, 1.0)});
+    const auto& points = model.points();
+    ASSERT_EQ(points.size(), 4U);
+    EXPECT_TRUE(points[0].at_floor);
+    EXPECT_DOUBLE_EQ(points[0].score, 0.75);
+    EXPECT_FALSE(points[1].at_floor);
+    EXPECT_DOUBLE_EQ(points[1].score, 0.8);
+    EXPECT_TRUE(points[2].at_floor);  // far below: its number means nothing
+    EXPECT_DOUBLE_EQ(points[2].score, 0.75);
+    EXPECT_DOUBLE_EQ(points[3].score, 1.0);
+    // A band reaching under 0 starts at 0.
+    model.set_threshold(0.1);
+    EXPECT_DOUBLE_EQ(model.band_low(), 0.0);
+}
+
+TEST(ScorePlotModelTest, PeakOfTheLastShotAndReactionFiguresAcrossBatches) {
+    ScorePlotModel model;
+    model.set_threshold(0.9);
+    EXPECT_EQ(shot_peak_text(model), "最近一球峰值: -");
+    EXPECT_EQ(reaction_count_text(model), "本次反应: 0 次");
+    EXPECT_EQ(reaction_latency_text(model), "反应延迟: -");
+    // Shot 1 climbs to 0.88 and falls out of the band without a reaction.
+    model.add({score(1.0, 0.5), score(1.1, 0.8), score(1.2, 0.88)});
+    EXPECT_EQ(shot_peak_text(model), "最近一球峰值: 0.88");  // under way
+    model.add({score(1.3, 0.85), score(1.4, 0.3)});
+    EXPECT_EQ(shot_peak_text(model), "最近一球峰值: 0.88");
+    // Shot 2 reaches 0.97 with a reaction; a far-below result ends it.
+    model.add({score(2.0, 0.93), reaction(2.0, 12.4), score(2.02, 0.97)});
+    model.add({score(2.1, 0.95), score(2.2, 0.0, true)});
+    EXPECT_EQ(shot_peak_text(model), "最近一球峰值: 0.97");
+    EXPECT_EQ(reaction_count_text(model), "本次反应: 1 次");
+    EXPECT_EQ(reaction_latency_text(model), "反应延迟: 12 ms");
+    // A reaction whose back key was not sent has no latency.
+    model.add({reaction(3.0, detection::NO_LATENCY_MS)});
+    EXPECT_EQ(reaction_count_text(model), "本次反应: 2 次");
+    EXPECT_EQ(reaction_latency_text(model), "反应延迟: -");
+
+    model.reset();
+    EXPECT_EQ(shot_peak_text(model), "最近一球峰值: -");
+    EXPECT_EQ(reaction_count_text(model), "本次反应: 0 次");
+    EXPECT_TRUE(model.points().empty());
+}
+
+TEST(ScorePlotModelTest, PruneKeepsTheLastWindowButNotTheCount) {
+    ScorePlotModel model;
+    std::vector<ScoreSample> batch;
+    for (int i = 0; i <= 100; ++i) batch.push_back(score(100.0 + i * 0.1, 0.5));
+    batch.push_back(reaction(101.0, 5.0));
+    batch.push_back(reaction(109.0, 5.0));
+    model.add(batch);
+    model.prune(110.0);
+    ASSERT_FALSE(model.points().empty());
+    EXPECT_GE(model.points().front().time_s, 110.0 - ScorePlotModel::WINDOW_S - 1e-9);
+    EXPECT_EQ(model.points().size(), 51U);  // 105.0 .. 110.0
+    ASSERT_EQ(model.reaction_times().size(), 1U);
+    EXPECT_DOUBLE_EQ(model.reaction_times().front(), 109.0);
+    EXPECT_EQ(model.reaction_count(), 2);  // the run's count stays
+    EXPECT_DOUBLE_EQ(*model.newest_time_s(), 110.0);
+}
+
+}  // namespace
+}  // namespace app
