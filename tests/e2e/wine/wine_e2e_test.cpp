@@ -31,11 +31,11 @@ constexpr const char* BANNER_TITLE = "匹配提示";
 constexpr const char* SCALER_WINDOW_TITLE = "模板缩放工具";
 constexpr int APPEARANCES = 20;
 constexpr int MIN_HITS = 18;
-// Long appearances: grabs through Wine's GDI are slow (about 15 frames a
-// second for the demo region on a loaded 2-core machine) and a loaded machine
-// stalls the Wine processes now and then; the figures printed are Wine's.
-constexpr int HOLD_MS = 600;
-constexpr int INTERVAL_MS = 1500;
+// Long appearances: on a loaded 2-core machine grabs through Wine's GDI slow
+// down to about 15 frames a second and the Wine processes stall now and then
+// (200 ms pictures were missed there); the figures printed are Wine's.
+constexpr int HOLD_MS = 400;
+constexpr int INTERVAL_MS = 1200;
 // Wine starts Qt slowly on a loaded machine.
 constexpr int WINE_START_TIMEOUT_MS = 120000;
 constexpr int LINUX_START_TIMEOUT_MS = 30000;
@@ -132,11 +132,11 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     ASSERT_TRUE(start.has_value()) << "no start button seen in the control window";
     driver.click(*start);
 
-    auto sim =
-        start_windows("meter-sim.exe",
-                      {"--count", std::to_string(APPEARANCES), "--hold-ms", "200", "--interval-ms",
-                       "900", "--start-delay-ms", "3000", "--hold-key", "d", "--repress-ms", "150"},
-                      "sim.log");
+    auto sim = start_windows("meter-sim.exe",
+                             {"--count", std::to_string(APPEARANCES), "--hold-ms",
+                              std::to_string(HOLD_MS), "--interval-ms", std::to_string(INTERVAL_MS),
+                              "--start-delay-ms", "3000", "--hold-key", "d", "--repress-ms", "150"},
+                             "sim.log");
     bool banner_seen = false;
     const auto limit = Clock::now() + std::chrono::milliseconds(SIM_TIMEOUT_MS);
     while (!sim->poll() && Clock::now() < limit) {

@@ -142,6 +142,21 @@ class KeyboardTest : public WindowsSuite {
         hook->send_scan_code(scan_code, KeyDirection::Up);
     }
 
+    // The user's keyboard: events without the marker of this program's own
+    // injections, which hooks may swallow.
+    void user_tap(int virtual_key) {
+        input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0, 0, 0);
+        input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0, platform::KEY_FLAG_KEYUP, 0);
+    }
+    void user_tap_scan_code(int scan_code) {
+        for (const std::uint32_t up : {0U, platform::KEY_FLAG_KEYUP}) {
+            InputRecord record;
+            record.ki.wScan = static_cast<std::uint16_t>(scan_code);
+            record.ki.dwFlags = platform::KEY_FLAG_SCANCODE | up;
+            input->send_input(1, &record, sizeof(record));
+        }
+    }
+
     // A key no test hook swallows: once it has arrived, every event sent
     // before it has been delivered or swallowed.
     void wait_for_marker() {
@@ -254,25 +269,38 @@ HookDecision swallow_only(std::string_view blocked, std::string_view name) {
 
 TEST_F(KeyboardTest, HookSwallowsOnlyItsKeyUntilRemoved) {
     const auto id = hook->add_hook([](std::string_view name) { return swallow_only("d", name); });
-    tap("d");
-    tap("e");
+    user_tap('D');
+    user_tap('E');
     wait_for_marker();
     EXPECT_FALSE(windows.received_key('D'));
     EXPECT_TRUE(windows.received_key('E'));
 
     hook->remove_hook(id);
     windows.clear();
+    user_tap('D');
+    EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, 'D'));
+    EXPECT_TRUE(windows.wait_for_key(KeyEventType::Release, 'D'));
+}
+
+// Events that this program injects carry the marker, which every hook lets
+// pass: a key-up of ours is never swallowed by a block of the same key.
+TEST_F(KeyboardTest, OwnInjectedKeysPassASwallowingHook) {
+    hook->add_hook([](std::string_view name) { return swallow_only("d", name); });
     tap("d");
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, 'D'));
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Release, 'D'));
+    windows.clear();
+    user_tap('D');
+    wait_for_marker();
+    EXPECT_FALSE(windows.received_key('D'));
 }
 
 TEST_F(KeyboardTest, DigitHookSwallowsMainRowAndNumpadByScanCode) {
     hook->add_hook([](std::string_view name) { return swallow_only("5", name); });
     for (int round = 0; round < 2; ++round) {  // NumLock in both states
         windows.clear();
-        tap("5");
-        tap_scan_code(76);
+        user_tap('5');
+        user_tap_scan_code(76);
         wait_for_marker();
         for (const auto& key : windows.received()) {
             EXPECT_NE(key.scan_code, 0x06) << "main-row 5 passed";
@@ -287,8 +315,8 @@ TEST_F(KeyboardTest, RemoveAllHooksLetsEverythingPass) {
     hook->add_hook([](std::string_view name) { return swallow_only("d", name); });
     hook->add_hook([](std::string_view name) { return swallow_only("5", name); });
     hook->remove_all_hooks();
-    tap("d");
-    tap("5");
+    user_tap('D');
+    user_tap('5');
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, 'D'));
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, '5'));
 }

@@ -28,9 +28,11 @@ export FONTCONFIG_FILE="$state/fonts.conf"
 make_font_config() {
     rm -rf "$state/fonts"
     mkdir -p "$state/fonts"
-    fc-list --format '%{file}\n' | grep -vi 'coloremoji' | sort -u | while read -r font; do
-        ln -sf "$font" "$state/fonts/"
-    done
+    # The host's own font list, not the session's.
+    env -u FONTCONFIG_FILE fc-list --format '%{file}\n' | { grep -vi 'coloremoji' || true; } |
+        sort -u | while read -r font; do
+            ln -sf "$font" "$state/fonts/"
+        done
     cat >"$FONTCONFIG_FILE" <<CONFIG
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
