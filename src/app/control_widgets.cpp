@@ -110,6 +110,11 @@ QGroupBox* create_template_group(ControlWidgets& w, QWidget* parent) {
         resolution_row->addWidget(radio);
     }
     resolution_row->addStretch(1);
+    w.capture_template_btn = new QPushButton(QStringLiteral("截取模板"), group);
+    w.cancel_capture_btn = new QPushButton(QStringLiteral("取消截取"), group);
+    w.cancel_capture_btn->hide();  // only while a capture is armed
+    resolution_row->addWidget(w.capture_template_btn);
+    resolution_row->addWidget(w.cancel_capture_btn);
     column->addLayout(resolution_row);
 
     auto* loaded_row = row_layout();
