@@ -441,19 +441,28 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
 }
 
 void ScreenMatcherGUI::auto_save_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Automatic, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Automatic, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::save_last_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Closing, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Closing, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::load_last_config() {
     SettingsBinding binding(*this);
     settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
     publish_state();
+    // A restored tick means the border is wanted: show it around the restored
+    // region (the region is written last by the resolution switch).
+    if (widgets_.show_region_preview_check->isChecked()) {
+        show_region_border();
+    }
 }
 
 void ScreenMatcherGUI::update_resolution() {
@@ -494,8 +503,10 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
         auto_update_region_ = value;
     } else if (key == "show_preview") {
         widgets_.show_preview_check->setChecked(value);
+    } else if (key == "show_match_notification") {
+        widgets_.show_match_notification_check->setChecked(value);
     } else if (key == "show_region_preview") {
-        // Ticks the box without opening the border: only a click toggles it.
+        // The border itself opens once the region is restored (load_last_config).
         widgets_.show_region_preview_check->setChecked(value);
     } else if (const auto slot = slot_of_key(key)) {
         key_slots_[*slot].enabled = value;
@@ -506,12 +517,12 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
     if (!image) {
         template_.reset();
-        // The path stays set, so a run would start and match nothing: say so.
-        widgets_.template_label->setText(QStringLiteral("模板无法读取: ") + file_name);
+        // Missing or undecodable: the resolution switch says which in the
+        // status text, last.
+        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name);
         widgets_.template_size_label->clear();
         widgets_.template_thumbnail->clear();
         widgets_.template_thumbnail->hide();
-        set_status(QStringLiteral("模板图片无法读取: ") + file_name);
         return;
     }
     template_ = std::make_shared<const cv::Mat>(std::move(*image));
