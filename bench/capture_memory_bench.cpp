@@ -17,7 +17,12 @@ struct Region {
     int height;
 };
 
-double held_mb(const Region& r, int game_fps) {
+struct Held {
+    double mb;
+    double span_s;
+};
+
+Held held(const Region& r, int game_fps) {
     capture::FrameRing ring;
     constexpr int GRAB_FPS = 100;
     constexpr double SECONDS = 3.0;
@@ -32,7 +37,9 @@ double held_mb(const Region& r, int game_fps) {
         }
         ring.on_frame(picture.clone(), t);  // each grab is a fresh buffer, as in the pipeline
     }
-    return static_cast<double>(ring.bytes()) / (1024.0 * 1024.0);
+    const auto frames = ring.frames();
+    return {static_cast<double>(ring.bytes()) / (1024.0 * 1024.0),
+            frames.back().timestamp_s - frames.front().timestamp_s};
 }
 
 }  // namespace
@@ -43,9 +50,12 @@ int main() {
                               {"1K scaled to 2K 828x608", 828, 608},
                               {"1K scaled to 4K 1242x912", 1242, 912},
                               {"full 1920x1080", 1920, 1080}};
-    std::printf("%-26s %14s %14s\n", "region", "every grab MB", "60 fps game MB");
+    std::printf("%-26s %22s %22s\n", "region", "every grab new: MB (s)", "60 fps game: MB (s)");
     for (const Region& r : regions) {
-        std::printf("%-26s %14.1f %14.1f\n", r.name, held_mb(r, 100), held_mb(r, 60));
+        const Held every = held(r, 100);
+        const Held game = held(r, 60);
+        std::printf("%-26s %15.1f (%4.2f) %15.1f (%4.2f)\n", r.name, every.mb, every.span_s,
+                    game.mb, game.span_s);
     }
     std::printf("cap: %.0f MB (oldest frames go first beyond it)\n",
                 static_cast<double>(capture::CAPTURE_MAX_BYTES) / (1024.0 * 1024.0));
