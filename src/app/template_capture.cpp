@@ -48,7 +48,7 @@ void TemplateCapture::toggle() {
         return;
     }
     arm_.arm();
-    QString hotkey_note = QStringLiteral("按F8或再次点击「截取模板」");
+    QString hotkey_note = QStringLiteral("按F8或点击「冻结画面」");
     try {
         // Runs on the facility's thread: only a post to this object.
         hotkey_ = key_hook_->add_hotkey(CAPTURE_HOTKEY, [this] {
@@ -61,7 +61,7 @@ void TemplateCapture::toggle() {
         });
     } catch (const std::exception& e) {
         hotkey_note = QStringLiteral("F8热键不可用（") + q(e.what()) +
-                      QStringLiteral("），请再次点击「截取模板」");
+                      QStringLiteral("），请点击「冻结画面」");
     }
     hooks_.set_status(QStringLiteral("模板截取中: ") + hotkey_note +
                       QStringLiteral("冻结最近1.5秒的画面"));
