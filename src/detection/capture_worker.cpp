@@ -22,7 +22,16 @@ void capture_frames(EngineContext& engine, RunContext& run, const Region& region
             const platform::BgraImage& grab =
                 grabber.grab(region.x, region.y, region.width, region.height);
             FrameData frame{bgr_from_grab(grab), s.clock.now_s(), region};
-            run.frame_queue.put_dropping_oldest(std::move(frame));
+            const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
+            if (sink) {
+                // Shares the pixels: the frame is never changed once built.
+                const cv::Mat shared = frame.original;
+                const double timestamp_s = frame.timestamp;
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+                sink->on_frame(shared, timestamp_s);
+            } else {
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+            }
             update_fps(engine);
             const double elapsed_s = s.clock.now_s() - frame_start_s;
             if (elapsed_s < FRAME_PERIOD_S) {

@@ -26,6 +26,10 @@ void handle_frame(EngineContext& engine, const Region& region, platform::ScreenG
                   StatusUpdater& status, LivePreview& preview) {
     EngineServices& s = engine.services;
     cv::Mat image = bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
+    if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
+        // A copy: this loop marks the match on its own frame.
+        sink->on_frame(image.clone(), s.clock.now_s());
+    }
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
     const MatchOutcome outcome = pyramid_template_matching(image, *templ);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <string_view>
 
 #include "platform/input.h"
@@ -144,9 +145,13 @@ class KeyboardTest : public WindowsSuite {
 
     // The user's keyboard: events without the marker of this program's own
     // injections, which hooks may swallow.
+    void user_key(int virtual_key, KeyDirection direction) {
+        input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0,
+                           direction == KeyDirection::Up ? platform::KEY_FLAG_KEYUP : 0, 0);
+    }
     void user_tap(int virtual_key) {
-        input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0, 0, 0);
-        input->keybd_event(static_cast<std::uint8_t>(virtual_key), 0, platform::KEY_FLAG_KEYUP, 0);
+        user_key(virtual_key, KeyDirection::Down);
+        user_key(virtual_key, KeyDirection::Up);
     }
     void user_tap_scan_code(int scan_code) {
         for (const std::uint32_t up : {0U, platform::KEY_FLAG_KEYUP}) {
@@ -293,6 +298,31 @@ TEST_F(KeyboardTest, OwnInjectedKeysPassASwallowingHook) {
     user_tap('D');
     wait_for_marker();
     EXPECT_FALSE(windows.received_key('D'));
+}
+
+// The capture hotkey: one report per press (auto-repeat ignored), only its
+// own key swallowed, and the key reaches the window again once removed.
+TEST_F(KeyboardTest, HotkeyReportsEachPressOnceAndTakesOnlyItsKey) {
+    std::atomic<int> presses{0};
+    const auto id = hook->add_hotkey("f8", [&presses] { ++presses; });
+    // The user's F8 (this program's own injections always pass every hook).
+    user_key(VK_F8, KeyDirection::Down);
+    user_key(VK_F8, KeyDirection::Down);  // as auto-repeat sends it
+    user_key(VK_F8, KeyDirection::Up);
+    user_tap('E');
+    wait_for_marker();
+    EXPECT_EQ(presses.load(), 1);
+    EXPECT_FALSE(windows.received_key(VK_F8));
+    EXPECT_TRUE(windows.received_key('E'));
+    user_tap(VK_F8);
+    wait_for_marker();
+    EXPECT_EQ(presses.load(), 2);
+
+    hook->remove_hook(id);
+    windows.clear();
+    user_tap(VK_F8);
+    EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, VK_F8));
+    EXPECT_EQ(presses.load(), 2);
 }
 
 TEST_F(KeyboardTest, DigitHookSwallowsMainRowAndNumpadByScanCode) {
