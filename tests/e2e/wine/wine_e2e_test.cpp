@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include "process.h"
 #include "ui_driver.h"
 #include "xvfb_server.h"
@@ -67,6 +69,12 @@ int number_after(const std::string& text, const std::string& key) {
     return value.empty() ? -1 : std::atoi(value.c_str());
 }
 
+// Windows come and go while the driver looks at them (Wine's and Qt's
+// short-lived windows); a request on one that has just gone is no failure.
+int ignore_x_errors(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
 void run_quietly(const std::string& command) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -74,6 +82,7 @@ void run_quietly(const std::string& command) {
 class WineE2eTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        XSetErrorHandler(ignore_x_errors);
         ASSERT_TRUE(fs::exists(WINDOWS_ZIP))
             << WINDOWS_ZIP << " is missing: run scripts/package-windows after the build";
         const std::string display = first_line(fs::path(WINE_SESSION_DIR) / "display");
