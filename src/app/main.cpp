@@ -4,6 +4,8 @@
 
 #include "app/control_root.h"
 #include "app/screen_matcher_gui.h"
+#include "ui/qt_translations.h"
+#include "ui/theme.h"
 
 int main(int argc, char* argv[]) {
     // The detection workers are the parallelism; OpenCV's own thread pool
@@ -11,6 +13,10 @@ int main(int argc, char* argv[]) {
     // them.
     cv::setNumThreads(1);
     QApplication application(argc, argv);
+    // Qt's own texts (standard buttons, file dialogs) in Chinese; without the
+    // file they stay English and nothing else changes.
+    ui::install_qt_translations(application);
+    ui::apply_application_theme();
     app::ControlRoot root;
     app::ScreenMatcherGUI gui(&root);
     root.show();

@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QVector>
 
 #include "detection/text_format.h"
 #include "ui/theme.h"
@@ -17,6 +19,7 @@ constexpr int AXIS_LABEL_WIDTH_PX = 34;
 constexpr int MARGIN_PX = 4;
 constexpr int AXIS_POINT_SIZE = 7;
 constexpr double SCORE_DOT_RADIUS_PX = 1.8;
+constexpr double INNER_MARGIN_PX = 2.0;
 const QColor PLOT_BACKGROUND(0x26, 0x26, 0x26);
 const QColor BAND_EDGE(0x55, 0x55, 0x55);
 const QColor SCORE_LINE(0xFF, 0xFF, 0xFF);
@@ -75,7 +78,10 @@ void ScorePlotWidget::poll() {
     model_.prune(view_end_s_);
     update_figures();
     update();
-    if (!running) tick_.stop();
+    if (!running) {
+        tick_.stop();
+        if (on_run_end_) on_run_end_();
+    }
 }
 
 void ScorePlotWidget::update_figures() {
@@ -104,7 +110,9 @@ void ScorePlotWidget::paintEvent(QPaintEvent* /*event*/) {
     const double low = model_.band_low();
     const double span = std::max(1.0 - low, 1e-6);
     const auto y_of = [&](double score) {
-        return area.bottom() - (std::clamp(score, low, 1.0) - low) / span * area.height();
+        // A little inside the frame, so that dots at either end stay whole.
+        return area.bottom() - INNER_MARGIN_PX -
+               (std::clamp(score, low, 1.0) - low) / span * (area.height() - 2 * INNER_MARGIN_PX);
     };
     const double start_s = view_end_s_ - ScorePlotModel::WINDOW_S;
     const auto x_of = [&](double time_s) {
@@ -131,38 +139,47 @@ void ScorePlotWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(THRESHOLD_LINE, 1, Qt::DashLine));
     painter.drawLine(QPointF(area.left(), threshold_y), QPointF(area.right(), threshold_y));
 
-    // Scores: one line through the points in the band; points below it are
-    // short ticks on the bottom edge.
-    QPainterPath path;
-    QPainterPath dots;  // a match of one or two frames is a dot, not a line
-    bool drawing = false;
-    painter.setPen(QPen(FLOOR_TICK, 1));
-    for (const ScorePlotModel::Point& point : model_.points()) {
-        const QPointF at(x_of(point.time_s), y_of(point.score));
-        if (point.at_floor) {
-            painter.drawLine(at, at - QPointF(0, 2));
-            drawing = false;
-            continue;
-        }
-        dots.addEllipse(at, SCORE_DOT_RADIUS_PX, SCORE_DOT_RADIUS_PX);
-        if (drawing) {
-            path.lineTo(at);
-        } else {
-            path.moveTo(at);
-            path.lineTo(at);
-            drawing = true;
-        }
-    }
-    painter.setPen(QPen(SCORE_LINE, 1.5));
-    painter.drawPath(path);
-    painter.fillPath(dots, SCORE_LINE);
-
-    // Reaction marks.
+    // Reaction marks first, so that the scores stay visible on them: crisp
+    // lines on whole pixels, in their own colour.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(REACTION_MARK, 2));
     for (const double time_s : model_.reaction_times()) {
-        const double x = x_of(time_s);
-        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        const int x = qRound(x_of(time_s));
+        painter.drawLine(x, qRound(area.top()), x, qRound(area.bottom()));
     }
+    // Scores: a line through consecutive points in the band, a dot for a
+    // point alone in it (a match of one frame); points below the band are
+    // short ticks on its bottom edge, all drawn in one call without
+    // antialiasing, as most points are there.
+    const auto& points = model_.points();
+    QVector<QLineF> floor_ticks;
+    QPolygonF run;
+    QPainterPath lines;
+    QVector<QPointF> dots;
+    const auto end_run = [&] {
+        if (run.size() == 1) dots.push_back(run.front());
+        if (run.size() > 1) lines.addPolygon(run);
+        run.clear();
+    };
+    for (const ScorePlotModel::Point& point : points) {
+        const QPointF at(x_of(point.time_s), y_of(point.score));
+        if (point.at_floor) {
+            end_run();
+            floor_ticks.push_back(QLineF(at, at - QPointF(0, 2)));
+        } else {
+            run.push_back(at);
+        }
+    }
+    end_run();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(FLOOR_TICK, 1));
+    painter.drawLines(floor_ticks);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(SCORE_LINE, 1.5));
+    painter.drawPath(lines);
+    painter.setPen(QPen(SCORE_LINE, 2 * SCORE_DOT_RADIUS_PX, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+
     painter.setClipping(false);
     axis_text(model_.threshold(), THRESHOLD_LINE);
 }

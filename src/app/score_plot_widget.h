@@ -34,6 +34,8 @@ class ScorePlotWidget : public QWidget {
 
     void set_sources(SampleSource samples, NowSource now, RunningSource running);
     void set_figure_labels(QLabel* shot_peak, QLabel* reaction_count, QLabel* reaction_latency);
+    // Called once when the plot has taken the last batch of a run.
+    void set_run_end_handler(std::function<void()> handler) { on_run_end_ = std::move(handler); }
     void set_threshold(double threshold);
 
     // A run started: the plot and the figures start empty and follow it.
@@ -58,6 +60,7 @@ class ScorePlotWidget : public QWidget {
     SampleSource samples_;
     NowSource now_;
     RunningSource running_;
+    std::function<void()> on_run_end_;
     QTimer tick_;
     double view_end_s_ = 0.0;  // right edge of the time axis
     QPointer<QLabel> shot_peak_label_;

@@ -27,6 +27,7 @@
 #include "region/region_tools.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -102,6 +103,7 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
             return monitors;
         });
     set_window_icon();
+    ui::set_anchor_window(root_);  // later windows open beside this one
     root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     last_config_file_ = QString::fromLatin1(settings::LAST_CONFIG_FILE);
     init_variables();
@@ -162,6 +164,14 @@ void ScreenMatcherGUI::create_widgets() {
     widgets_.score_plot->set_sources([this] { return detection_->view.take_score_samples(); },
                                      [this] { return detection_->clock.now_s(); },
                                      [this] { return is_running(); });
+    // The run's figures once more on the console, as the window shows them.
+    widgets_.score_plot->set_run_end_handler([this] {
+        const ControlWidgets& w = widgets_;
+        common::stdout_console().print_line(
+            to_std(QStringLiteral("[统计] %1 | %2 | %3 | %4")
+                       .arg(w.match_value_label->text(), w.shot_peak_label->text(),
+                            w.reaction_count_label->text(), w.reaction_latency_label->text())));
+    });
     bind_widgets();
     publish_state();
 }
@@ -392,6 +402,7 @@ void ScreenMatcherGUI::select_w_key() {
     key_selector_ = std::make_unique<keys::KeySelector>(
         root_, [this](const QString& id, const QString& display) { on_key_selected(id, display); },
         QStringLiteral("选择背身键"));
+    key_selector_->set_current_key(to_q(key_slots_[0].key));
     key_selector_->run();
 }
 
@@ -430,19 +441,28 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
 }
 
 void ScreenMatcherGUI::auto_save_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Automatic, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Automatic, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::save_last_config() {
-    settings::save_config(settings_state(), to_std(last_config_file_),
-                          settings::SaveReason::Closing, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Closing, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
 void ScreenMatcherGUI::load_last_config() {
     SettingsBinding binding(*this);
     settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
     publish_state();
+    // A restored tick means the border is wanted: show it around the restored
+    // region (the region is written last by the resolution switch).
+    if (widgets_.show_region_preview_check->isChecked()) {
+        show_region_border();
+    }
 }
 
 void ScreenMatcherGUI::update_resolution() {
@@ -483,8 +503,10 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
         auto_update_region_ = value;
     } else if (key == "show_preview") {
         widgets_.show_preview_check->setChecked(value);
+    } else if (key == "show_match_notification") {
+        widgets_.show_match_notification_check->setChecked(value);
     } else if (key == "show_region_preview") {
-        // Ticks the box without opening the border: only a click toggles it.
+        // The border itself opens once the region is restored (load_last_config).
         widgets_.show_region_preview_check->setChecked(value);
     } else if (const auto slot = slot_of_key(key)) {
         key_slots_[*slot].enabled = value;
@@ -495,12 +517,12 @@ void ScreenMatcherGUI::restore_flag(std::string_view key, bool value) {
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
     if (!image) {
         template_.reset();
-        // The path stays set, so a run would start and match nothing: say so.
-        widgets_.template_label->setText(QStringLiteral("模板无法读取: ") + file_name);
+        // Missing or undecodable: the resolution switch says which in the
+        // status text, last.
+        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name);
         widgets_.template_size_label->clear();
         widgets_.template_thumbnail->clear();
         widgets_.template_thumbnail->hide();
-        set_status(QStringLiteral("模板图片无法读取: ") + file_name);
         return;
     }
     template_ = std::make_shared<const cv::Mat>(std::move(*image));

@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "ui/text_variable.h"
 #include "ui/theme.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -72,8 +73,14 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
                        [this] { update_threshold_display(); });
 
     resize(WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
+    // Beside the control window, never over its buttons; the screen's
+    // top-left corner when there is no control window to keep clear of.
+    if (ui::anchor_window() != nullptr) {
+        ui::place_beside_anchor(*this);
+    } else {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
+    }
     show();
 }
 

@@ -51,6 +51,14 @@ void RunControl::start_run() {
         s.view.set_status_text("请先选择模板图片！");
         return;
     }
+    if (!s.state.current_template()) {
+        // A run without the image would fail on every frame.
+        const std::string message = "模板图片未加载: " + s.state.template_path() +
+                                    "\n请确认文件存在且是PNG、JPEG或BMP彩色图片";
+        s.view.set_status_text("模板图片未加载: " + s.state.template_path());
+        s.view.show_input_error(message);
+        return;
+    }
     join_finished_runs();
     const RunState::RunId id = engine_.run_state.begin_run();
     s.view.set_start_button_text("停止识别");

@@ -20,7 +20,10 @@ void ScoreFeed::push(const ScoreSample& sample) {
 }
 
 std::vector<ScoreSample> ScoreFeed::take() {
+    // The vector left behind keeps a capacity, allocated here and not under
+    // the lock, so that pushes after a take do not grow it from nothing.
     std::vector<ScoreSample> batch;
+    batch.reserve(TAKE_CAPACITY);
     {
         const std::lock_guard lock(mutex_);
         batch.swap(pending_);

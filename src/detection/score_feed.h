@@ -18,6 +18,8 @@ class ScoreFeed {
     // When nobody takes (the window is not drawn for a long time), the oldest
     // score points go; reaction marks are kept.
     static constexpr std::size_t MAX_PENDING = 8192;
+    // Room for a few ticks of results at the highest frame rates.
+    static constexpr std::size_t TAKE_CAPACITY = 256;
 
     void push(const ScoreSample& sample);
     std::vector<ScoreSample> take();

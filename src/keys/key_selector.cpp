@@ -5,17 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "keys/key_catalogue.h"
+#include "keys/key_press_mapping.h"
+#include "ui/theme.h"
 
 namespace keys {
 namespace {
@@ -115,20 +119,20 @@ void KeySelector::show_keyboard_layout() {
     dialog->setModal(true);
     dialog->resize(DIALOG_WIDTH_PX, DIALOG_HEIGHT_PX);
     dialog->setMinimumSize(DIALOG_WIDTH_PX, DIALOG_HEIGHT_PX);
-    dialog->setStyleSheet(QStringLiteral("QDialog { background: #f0f0f0; }"));
+    // The look comes from the application's theme (ui::apply_application_theme),
+    // like every other dialog of the program.
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(EDGE_MARGIN_PX, HEADER_SPACE_PX, EDGE_MARGIN_PX, EDGE_MARGIN_PX);
     layout->setSpacing(HEADER_SPACE_PX);
 
     auto* header = new QLabel(QStringLiteral("请选择要使用的按键"), dialog);
-    QFont header_font;
-    header_font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("微软雅黑"),
-                             QStringLiteral("Noto Sans CJK SC")});
-    header_font.setPointSize(HEADER_POINT_SIZE);
-    header_font.setBold(true);
-    header->setFont(header_font);
-    header->setStyleSheet(QStringLiteral("color: #4285f4;"));
+    header_ = header;
+    header->setFont(ui::theme_font(HEADER_POINT_SIZE, ui::FontWeight::Bold));
+    // In the sheet as well: the control window's sheet sizes every label below it.
+    header->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt; font-weight: bold;")
+                              .arg(QString::fromLatin1(ui::THEME_ORANGE))
+                              .arg(HEADER_POINT_SIZE));
     layout->addWidget(header, 0, Qt::AlignLeft);
 
     tabs_ = new QTabWidget(dialog);
@@ -136,6 +140,11 @@ void KeySelector::show_keyboard_layout() {
     create_keyboard_tabs();
 
     auto* bottom = new QHBoxLayout;
+    auto* press_key = new QPushButton(QStringLiteral("按下要使用的键"), dialog);
+    press_key_button_ = press_key;
+    press_key->setAutoDefault(false);
+    bottom->addWidget(press_key);
+    QObject::connect(press_key, &QPushButton::clicked, this, [this] { start_key_capture(); });
     bottom->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
     bottom->addWidget(cancel);
@@ -157,7 +166,52 @@ void KeySelector::on_key_button_click(const QString& key_identifier, const QStri
     }
 }
 
+void KeySelector::start_key_capture() {
+    if (!dialog_ || capturing_key_) return;
+    capturing_key_ = true;
+    // Application-wide: the key goes to whichever button has the focus.
+    qApp->installEventFilter(this);
+    header_->setText(QStringLiteral("请按下要使用的键（Esc 取消）"));
+}
+
+void KeySelector::stop_key_capture(const QString& header_text) {
+    if (!capturing_key_) return;
+    capturing_key_ = false;
+    qApp->removeEventFilter(this);
+    if (header_) header_->setText(header_text);
+}
+
+bool KeySelector::handle_captured_key(int qt_key, Qt::KeyboardModifiers modifiers) {
+    if (!capturing_key_) return false;
+    if (qt_key == Qt::Key_Escape) {
+        stop_key_capture(QStringLiteral("请选择要使用的按键"));
+        return true;
+    }
+    const std::optional<std::string> identifier = catalogue_key_for(qt_key, modifiers);
+    const auto parts = identifier ? split_key_identifier(*identifier) : std::nullopt;
+    const KeyInfo* info = parts ? find_catalogue_key(parts->area, parts->key) : nullptr;
+    if (info == nullptr) {
+        header_->setText(QStringLiteral("此键不在按键列表中，请换一个键（Esc 取消）"));
+        return true;
+    }
+    stop_key_capture(QStringLiteral("请选择要使用的按键"));
+    const QString display =
+        QString::fromStdString(info->display.empty() ? parts->key : info->display);
+    on_key_button_click(QString::fromStdString(*identifier), display);
+    return true;
+}
+
+bool KeySelector::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && capturing_key_) {
+        const auto* key_event = static_cast<QKeyEvent*>(event);
+        if (key_event->isAutoRepeat()) return true;
+        return handle_captured_key(key_event->key(), key_event->modifiers());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void KeySelector::close_keyboard_layout() {
+    stop_key_capture(QString());
     if (dialog_) {
         QDialog* dialog = dialog_;
         dialog_ = nullptr;
@@ -168,7 +222,12 @@ void KeySelector::close_keyboard_layout() {
 }
 
 void KeySelector::create_keyboard_tabs() {
-    const int button_width = QFontMetrics(tabs_->font()).averageCharWidth() * BUTTON_WIDTH_CHARS;
+    // Ten digits wide, as a character-sized button measures; the theme's narrow
+    // padding lets the ten keys of the widest row fit the dialog's width.
+    const int button_width =
+        QFontMetrics(tabs_->font()).horizontalAdvance(QLatin1Char('0')) * BUTTON_WIDTH_CHARS;
+    tabs_->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 1px; }"));
+    int current_tab = 0;  // the first tab unless the current key is elsewhere
     const auto make_button = [&](QWidget* page, const KeyArea& area, const CatalogueEntry& entry) {
         const QString display = entry.info.display.empty()
                                     ? QString::fromStdString(entry.key)
@@ -177,6 +236,18 @@ void KeySelector::create_keyboard_tabs() {
             QString::fromStdString(make_key_identifier(area.name, entry.key));
         auto* button = new QPushButton(display, page);
         button->setMinimumWidth(button_width);
+        if (!current_key_.isEmpty() && identifier == current_key_) {
+            // The slot's key: marked, and its tab is the one that opens.
+            button->setObjectName(QStringLiteral("current_key"));
+            button->setCheckable(true);
+            button->setChecked(true);
+            button->setToolTip(QStringLiteral("当前按键"));
+            button->setStyleSheet(
+                QStringLiteral(
+                    "QPushButton#current_key { border: 3px solid white; background: %1; }")
+                    .arg(QString::fromLatin1(ui::THEME_BUTTON_PRESSED)));
+            current_tab = tabs_->count();
+        }
         QObject::connect(button, &QPushButton::clicked, page,
                          [this, identifier, display] { on_key_button_click(identifier, display); });
         return button;
@@ -228,6 +299,7 @@ void KeySelector::create_keyboard_tabs() {
         }
         tabs_->addTab(page, tab_label(area.name));
     }
+    tabs_->setCurrentIndex(current_tab);
 }
 
 }  // namespace keys

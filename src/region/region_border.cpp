@@ -1,5 +1,6 @@
 #include "region/region_border.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -9,10 +10,8 @@ namespace region {
 namespace {
 
 constexpr double BORDER_OPACITY = 0.7;
-constexpr int LINE_WIDTH = 3;
-constexpr int LABEL_SIDE_PX = 10;
-constexpr int TOP_LABEL_MIDDLE_PX = 15;
-constexpr int BOTTOM_LABEL_MIDDLE_FROM_BOTTOM_PX = 5;
+constexpr int LABEL_SIDE_PX = 2;
+constexpr int LABEL_GAP_PX = 1;
 
 }  // namespace
 
@@ -23,44 +22,62 @@ RegionBorderWindow::RegionBorderWindow(const DesktopRect& rect,
                          Qt::BypassWindowManagerHint),
       rect_(rect),
       on_close_request_(std::move(on_close_request)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowOpacity(BORDER_OPACITY);
-    setGeometry(ui::desktop_to_qt(QRect(rect.x, rect.y, rect.width, rect.height)));
+    setWindowOpacity(BORDER_OPACITY);  // where a compositor blends it
+
+    font_.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
+    font_.setBold(true);
+    font_.setPointSize(border_label_point_size(rect.width));
+    // Glyph pixels make the mask: no half-covered edge pixels.
+    font_.setStyleStrategy(QFont::NoAntialias);
+    label_band_ = QFontMetrics(font_).height() + LABEL_GAP_PX;
+
+    // Desktop rectangle of the window: the region grown by the line on every
+    // side and by a label row above and below.
+    const QRect outer(rect.x - LINE_WIDTH, rect.y - LINE_WIDTH - label_band_,
+                      rect.width + 2 * LINE_WIDTH, rect.height + 2 * (LINE_WIDTH + label_band_));
+    setGeometry(ui::desktop_to_qt(outer));
+
+    QBitmap mask(size());
+    mask.fill(Qt::color0);
+    {
+        QPainter painter(&mask);
+        draw_frame(painter, Qt::color1);
+    }
+    setMask(mask);
     show();
+}
+
+void RegionBorderWindow::draw_frame(QPainter& painter, const QColor& colour) const {
+    const int w = width();
+    const int h = height();
+    // The line: a ring around the region, nothing inside it.
+    const QRect ring_outer(0, label_band_, w, h - 2 * label_band_);
+    const QRect ring_inner = ring_outer.adjusted(LINE_WIDTH, LINE_WIDTH, -LINE_WIDTH, -LINE_WIDTH);
+    painter.fillRect(QRect(ring_outer.left(), ring_outer.top(), w, LINE_WIDTH), colour);
+    painter.fillRect(QRect(ring_outer.left(), ring_inner.bottom() + 1, w, LINE_WIDTH), colour);
+    painter.fillRect(QRect(ring_outer.left(), ring_inner.top(), LINE_WIDTH, ring_inner.height()),
+                     colour);
+    painter.fillRect(
+        QRect(ring_inner.right() + 1, ring_inner.top(), LINE_WIDTH, ring_inner.height()), colour);
+
+    painter.setPen(colour);
+    painter.setFont(font_);
+    const CornerLabels labels = border_labels(rect_);
+    const QRect top_row(LABEL_SIDE_PX, 0, w - 2 * LABEL_SIDE_PX, label_band_);
+    const QRect bottom_row(LABEL_SIDE_PX, h - label_band_, w - 2 * LABEL_SIDE_PX, label_band_);
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    painter.drawText(top_row, Qt::AlignLeft | Qt::AlignBottom, q(labels.top_left));
+    painter.drawText(top_row, Qt::AlignRight | Qt::AlignBottom, q(labels.top_right));
+    painter.drawText(bottom_row, Qt::AlignLeft | Qt::AlignTop, q(labels.bottom_left));
+    painter.drawText(bottom_row, Qt::AlignRight | Qt::AlignTop, q(labels.bottom_right));
 }
 
 void RegionBorderWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(this->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const int w = width();
-    const int h = height();
-    painter.setPen(QPen(Qt::green, LINE_WIDTH, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(QRect(QPoint(LINE_WIDTH / 2, LINE_WIDTH / 2),
-                           QPoint(w - 1 - LINE_WIDTH / 2, h - 1 - LINE_WIDTH / 2)));
-
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
-    font.setBold(true);
-    font.setPointSize(border_label_point_size(rect_.width));
-    painter.setFont(font);
-    const CornerLabels labels = border_labels(rect_);
-    const QFontMetrics metrics(font);
-    const auto draw = [&](const std::string& text, int anchor_x, int middle_y, Qt::Alignment side) {
-        const QString label = QString::fromStdString(text);
-        const int text_width = metrics.horizontalAdvance(label);
-        const int left = side == Qt::AlignLeft ? anchor_x : anchor_x - text_width;
-        painter.drawText(QRect(left, middle_y - metrics.height() / 2, text_width, metrics.height()),
-                         Qt::AlignVCenter | side, label);
-    };
-    draw(labels.top_left, LABEL_SIDE_PX, TOP_LABEL_MIDDLE_PX, Qt::AlignLeft);
-    draw(labels.top_right, w - LABEL_SIDE_PX, TOP_LABEL_MIDDLE_PX, Qt::AlignRight);
-    draw(labels.bottom_left, LABEL_SIDE_PX, h - BOTTOM_LABEL_MIDDLE_FROM_BOTTOM_PX, Qt::AlignLeft);
-    draw(labels.bottom_right, w - LABEL_SIDE_PX, h - BOTTOM_LABEL_MIDDLE_FROM_BOTTOM_PX,
-         Qt::AlignRight);
+    painter.fillRect(rect(), Qt::black);  // masked away; only glyph edges could show it
+    draw_frame(painter, Qt::green);
 }
 
 void RegionBorderWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "common/console.h"
 #include "ui/desktop_coordinates.h"
@@ -13,12 +14,16 @@
 namespace region {
 namespace {
 
+// Without a frozen grab: a translucent black window (dark where no compositor
+// blends it). With one: the grab under black at this alpha, the same look.
 constexpr double OVERLAY_OPACITY = 0.3;
+constexpr int DIM_ALPHA = 178;  // (1 - OVERLAY_OPACITY) * 255
 constexpr int RECT_LINE_WIDTH = 2;
 constexpr int HELP_POINT_SIZE = 24;
 constexpr int SIZE_INFO_POINT_SIZE = 12;
 constexpr int RAISE_REPEATS = 3;
 constexpr int RAISE_INTERVAL_MS = 10;
+constexpr int GRAB_RETRY_MS = 20;
 const char* const HELP_TEXT = "按住鼠标左键选择区域\nESC键取消";
 
 QFont overlay_font(int point_size) {
@@ -43,9 +48,11 @@ QPoint desktop_position(const QMouseEvent* event) {
 
 }  // namespace
 
-RegionSelector::RegionSelector(Callback callback, const std::vector<DesktopRect>& monitors)
+RegionSelector::RegionSelector(Callback callback, const std::vector<DesktopRect>& monitors,
+                               QImage frozen_desktop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      callback_(std::move(callback)) {
+      callback_(std::move(callback)),
+      frozen_(std::move(frozen_desktop)) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (const auto bounds = bounds_of(monitors)) {
         bounds_ = *bounds;
@@ -54,7 +61,7 @@ RegionSelector::RegionSelector(Callback callback, const std::vector<DesktopRect>
         const QSize size = screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
         bounds_ = {0, 0, size.width(), size.height()};
     }
-    setWindowOpacity(OVERLAY_OPACITY);
+    if (frozen_.isNull()) setWindowOpacity(OVERLAY_OPACITY);
     setStyleSheet(QStringLiteral("background: black;"));
     setAutoFillBackground(true);
     setCursor(Qt::CrossCursor);
@@ -69,7 +76,30 @@ RegionSelector::RegionSelector(Callback callback, const std::vector<DesktopRect>
         QTimer::singleShot(i * RAISE_INTERVAL_MS, this, [this] {
             raise();
             activateWindow();
+            take_keyboard();
         });
+    }
+}
+
+RegionSelector::~RegionSelector() {
+    releaseKeyboard();
+}
+
+void RegionSelector::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    take_keyboard();
+}
+
+void RegionSelector::take_keyboard() {
+    // The grab needs a mapped window; it is taken again after each raise, in
+    // case the first attempt came before the window system showed it.
+    if (keyboard_grabbed_ || !isVisible()) return;
+    grabKeyboard();  // routes key events to this widget
+    // The window system's grab needs the window mapped; until it is taken,
+    // try again shortly (without blocking the GUI thread).
+    keyboard_grabbed_ = windowHandle() && windowHandle()->setKeyboardGrabEnabled(true);
+    if (!keyboard_grabbed_ && grab_attempts_left_-- > 0) {
+        QTimer::singleShot(GRAB_RETRY_MS, this, [this] { take_keyboard(); });
     }
 }
 
@@ -110,12 +140,18 @@ void RegionSelector::on_release(QPoint desktop) {
             emit selection_accepted(rect);
         }
     }
+    releaseKeyboard();
     close();
 }
 
 void RegionSelector::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    if (frozen_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(rect(), frozen_);
+        painter.fillRect(rect(), QColor(0, 0, 0, DIM_ALPHA));
+    }
     if (show_help_) {
         painter.setPen(Qt::white);
         painter.setFont(overlay_font(HELP_POINT_SIZE));
@@ -126,6 +162,13 @@ void RegionSelector::paintEvent(QPaintEvent*) {
         const DesktopRect& r = *current_rect_;
         const QPoint top_left = to_overlay(QPoint(r.x, r.y));
         const QPoint bottom_right = to_overlay(QPoint(r.x + r.width, r.y + r.height));
+        if (!frozen_.isNull()) {
+            // The selection undimmed: the grab's pixels, one to one in desktop pixels.
+            const QRect source(r.x - bounds_.x, r.y - bounds_.y, r.width, r.height);
+            painter.drawImage(QRect(top_left, QSize(bottom_right.x() - top_left.x(),
+                                                    bottom_right.y() - top_left.y())),
+                              frozen_, source);
+        }
         painter.setPen(QPen(Qt::green, RECT_LINE_WIDTH));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(top_left, bottom_right));
@@ -153,6 +196,7 @@ void RegionSelector::mouseReleaseEvent(QMouseEvent* event) {
 void RegionSelector::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         released_ = true;
+        releaseKeyboard();
         close();
         return;
     }

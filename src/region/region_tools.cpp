@@ -1,6 +1,9 @@
 #include "region/region_tools.h"
 
+#include <utility>
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "common/console.h"
@@ -9,7 +12,9 @@
 #include "region/region_border.h"
 #include "region/region_grab.h"
 #include "region/region_selector.h"
+#include "ui/captioned_image.h"
 #include "ui/image_windows.h"
+#include "ui/mat_image.h"
 #include "ui/message_dialogs.h"
 
 namespace region {
@@ -46,18 +51,42 @@ void RegionTools::open_selector(std::function<void(int, int, int, int)> on_selec
     } catch (const std::exception&) {
         // The overlay then covers the toolkit's screen at (0, 0).
     }
-    auto* selector = new RegionSelector(std::move(on_selected), monitors);
+    // The desktop as it is before the overlay opens: shown dimmed under the
+    // selection, and cut for the plain preview.
+    auto frozen = std::make_shared<cv::Mat>();
+    if (const auto bounds = bounds_of(monitors)) {
+        try {
+            *frozen = grab_bgr(*open_grabber_(), *bounds);
+        } catch (const std::exception& e) {
+            common::stdout_console().print_line(std::string("桌面截图失败: ") + e.what());
+        }
+    }
+    QImage frozen_image;
+    try {
+        frozen_image = ui::to_qimage(*frozen);
+    } catch (const std::exception&) {
+        frozen_image = QImage();
+    }
+    auto* selector = new RegionSelector(std::move(on_selected), monitors, frozen_image);
+    const DesktopRect overlay = selector->overlay_bounds();
     connect(selector, &RegionSelector::selection_accepted, this,
-            [this, selector](DesktopRect rect) {
-                // The overlay would darken its own grab: take it away first.
+            [this, selector, frozen, overlay](DesktopRect rect) {
+                // The overlay would darken a new grab: take it away first.
                 selector->hide();
-                show_plain_preview(rect);
+                show_plain_preview(rect, *frozen, overlay);
             });
 }
 
-void RegionTools::show_plain_preview(const DesktopRect& rect) {
+void RegionTools::show_plain_preview(const DesktopRect& rect, const cv::Mat& frozen,
+                                     const DesktopRect& frozen_bounds) {
     try {
-        const cv::Mat grab = grab_bgr(*open_grabber_(), rect);
+        const cv::Rect inside(rect.x - frozen_bounds.x, rect.y - frozen_bounds.y, rect.width,
+                              rect.height);
+        const bool from_frozen =
+            !frozen.empty() && (inside & cv::Rect(0, 0, frozen.cols, frozen.rows)) == inside;
+        const cv::Mat grab =
+            from_frozen ? frozen(inside).clone() : grab_bgr(*open_grabber_(), rect);
+        selection_grab_ = SelectionGrab{rect, grab};
         ui::show_image(QString::fromLatin1(PREVIEW_WINDOW),
                        detection::resize_display(grab, PLAIN_PREVIEW_MAX_WIDTH_PX));
     } catch (const std::exception& e) {
@@ -110,12 +139,22 @@ void RegionTools::preview_region(const RegionTexts& texts) {
         return;
     }
     const DesktopRect& rect = *parsed.rect;
+    // Right after a selection the control window is back and may lie over the
+    // region: the desktop as the user selected it is the better picture.
+    std::optional<SelectionGrab> kept = std::exchange(selection_grab_, std::nullopt);
     try {
-        const cv::Mat annotated = annotate_region_preview(grab_bgr(*open_grabber_(), rect), rect);
+        const cv::Mat grab =
+            kept && kept->rect == rect ? kept->image : grab_bgr(*open_grabber_(), rect);
+        const cv::Mat framed = annotate_region_preview(grab, rect);
+        QStringList notes;
+        for (const std::string& line : region_preview_notes(rect)) notes << q(line);
+        // The notes in Qt's fonts below the picture: readable Chinese, and
+        // the picture stays whole however small the region is.
+        const QImage shown = ui::captioned_image(ui::to_qimage(framed), notes);
         const QString window = QString::fromLatin1(PREVIEW_WINDOW);
-        ui::show_image(window, annotated);
+        ui::show_image(window, shown);
         ui::make_window_topmost(window);
-        ui::resize_window(window, rect.width, rect.height);
+        ui::resize_window(window, shown.width(), shown.height());
     } catch (const std::exception& e) {
         dialogs_->show_error(QStringLiteral("错误"),
                              QStringLiteral("预览区域时发生错误: ") + q(e.what()));

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <opencv2/core.hpp>
+
 #include "platform/screen_grabber.h"
 #include "region/region_geometry.h"
 
@@ -66,13 +68,22 @@ class RegionTools : public QObject {
     static constexpr const char* PREVIEW_WINDOW = "Region Preview";
 
   private:
-    void show_plain_preview(const DesktopRect& rect);
+    // From the frozen desktop grab when it covers the rectangle, else a new grab.
+    void show_plain_preview(const DesktopRect& rect, const cv::Mat& frozen,
+                            const DesktopRect& frozen_bounds);
 
     QWidget* owner_;
     std::shared_ptr<ui::MessageDialogs> dialogs_;
     GrabberFactory open_grabber_;
     MonitorSource monitors_;
     QPointer<RegionBorderWindow> border_;
+    // The plain preview's picture of the last accepted selection, for the
+    // annotated preview that follows it.
+    struct SelectionGrab {
+        DesktopRect rect;
+        cv::Mat image;
+    };
+    std::optional<SelectionGrab> selection_grab_;
 };
 
 }  // namespace region

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/window_placement.h"
+
 namespace ui {
 
 ImageWindow::ImageWindow(const QString& name) {
@@ -12,9 +14,11 @@ ImageWindow::ImageWindow(const QString& name) {
 
 void ImageWindow::show_image(QImage image) {
     image_ = std::move(image);
-    if (!has_own_size_ && !image_.isNull()) {
+    if (!has_own_size_ && !image_.isNull() && size() != image_.size()) {
         resize(image_.size());
+        placed_ = false;
     }
+    if (!placed_) place();
     update();
     show();
 }
@@ -22,6 +26,15 @@ void ImageWindow::show_image(QImage image) {
 void ImageWindow::set_size(int width_px, int height_px) {
     has_own_size_ = true;
     resize(width_px, height_px);
+    place();
+}
+
+void ImageWindow::place() {
+    // Beside the control window, on its screen, fully visible: a window of
+    // region size would otherwise open at the top-left over the control
+    // window and its stop button.
+    place_beside_anchor(*this);
+    placed_ = true;
 }
 
 void ImageWindow::set_topmost() {

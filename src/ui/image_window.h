@@ -24,8 +24,11 @@ class ImageWindow : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void place();
+
     QImage image_;
     bool has_own_size_ = false;
+    bool placed_ = false;  // beside the control window, once per size given
 };
 
 }  // namespace ui

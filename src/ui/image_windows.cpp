@@ -59,6 +59,13 @@ void show_image(const QString& window_name, const cv::Mat& image) {
     });
 }
 
+void show_image(const QString& window_name, QImage image) {
+    image.detach();  // the copy crosses to the GUI thread on its own
+    post_to_gui_thread([window_name, image = std::move(image)]() mutable {
+        registry().window(window_name).show_image(std::move(image));
+    });
+}
+
 void resize_window(const QString& window_name, int width_px, int height_px) {
     post_to_gui_thread([window_name, width_px, height_px] {
         registry().window(window_name).set_size(width_px, height_px);

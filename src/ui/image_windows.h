@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <opencv2/core.hpp>
@@ -16,6 +17,8 @@ namespace ui {
 // Shows an 8-bit BGR, BGRA or grey image. Throws std::invalid_argument, on the
 // calling thread, for other image types.
 void show_image(const QString& window_name, const cv::Mat& image);
+// The same for an image drawn with Qt (text in Qt's fonts).
+void show_image(const QString& window_name, QImage image);
 
 // Gives the window a fixed size; the image is then scaled to fit it.
 void resize_window(const QString& window_name, int width_px, int height_px);

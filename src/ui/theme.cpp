@@ -1,5 +1,6 @@
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace ui {
@@ -23,6 +24,51 @@ QString themed_button_style(int point_size) {
         .arg(QString::fromLatin1(THEME_BUTTON), QString::fromLatin1(THEME_LIGHT_ORANGE),
              QString::fromLatin1(THEME_BUTTON_PRESSED))
         .arg(point_size);
+}
+
+namespace {
+
+constexpr int BASE_POINT_SIZE = 9;
+constexpr int GROUP_TITLE_POINT_SIZE = 10;
+
+}  // namespace
+
+QString application_style_sheet() {
+    QString sheet = QStringLiteral(
+        "QDialog, QWidget#THEMED { background: BG; color: TEXT; }"
+        "QDialog QLabel, QWidget#THEMED QLabel { color: TEXT; background: transparent; }"
+        "QDialog QCheckBox, QDialog QRadioButton, QWidget#THEMED QCheckBox { color: TEXT; }"
+        "QGroupBox { background: BG; border: 2px outset ORANGE; margin-top: 1.2em;"
+        " padding-top: 4px; color: ORANGE; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: ORANGE;"
+        " background: BG; font-size: TITLE_SIZEpt; font-weight: bold; }"
+        "QLineEdit, QComboBox, QAbstractSpinBox, QAbstractItemView {"
+        " background: FIELD; color: TEXT; border: 1px solid ORANGE;"
+        " selection-background-color: ORANGE; selection-color: white; }"
+        "QComboBox QAbstractItemView { border: 1px solid ORANGE; }"
+        "QHeaderView::section { background: BG; color: TEXT; border: 1px solid FIELD;"
+        " padding: 2px 4px; }"
+        "QDialog QToolButton { background: FIELD; color: TEXT; border: 1px solid ORANGE; }"
+        "QTabWidget::pane { border: 2px solid ORANGE; background: BG; top: -2px; }"
+        "QTabWidget QStackedWidget, QTabWidget QStackedWidget > QWidget { background: BG; }"
+        "QTabBar::tab { background: FIELD; color: TEXT; border: 1px solid ORANGE;"
+        " padding: 4px 10px; margin-right: 2px; }"
+        "QTabBar::tab:selected { background: ORANGE; color: white; font-weight: bold; }"
+        "QTabBar::tab:hover:!selected { background: LIGHT; color: white; }"
+        "QScrollBar { background: BG; }");
+    sheet.replace(QStringLiteral("THEMED"), QString::fromLatin1(THEMED_WINDOW_NAME))
+        .replace(QStringLiteral("TITLE_SIZE"), QString::number(GROUP_TITLE_POINT_SIZE))
+        .replace(QStringLiteral("FIELD"), QString::fromLatin1(THEME_FIELD))
+        .replace(QStringLiteral("BG"), QString::fromLatin1(THEME_BACKGROUND))
+        .replace(QStringLiteral("ORANGE"), QString::fromLatin1(THEME_ORANGE))
+        .replace(QStringLiteral("LIGHT"), QString::fromLatin1(THEME_LIGHT_ORANGE))
+        .replace(QStringLiteral("TEXT"), QString::fromLatin1(THEME_TEXT));
+    return sheet + themed_button_style(BASE_POINT_SIZE);
+}
+
+void apply_application_theme() {
+    QApplication::setFont(theme_font(BASE_POINT_SIZE));
+    qApp->setStyleSheet(application_style_sheet());
 }
 
 }  // namespace ui

@@ -21,6 +21,20 @@ enum class FontWeight { Normal, Bold };
 // Chinese never renders in Japanese glyph forms or as boxes.
 QFont theme_font(int point_size, FontWeight weight = FontWeight::Normal);
 
+// Object name that gives a plain top-level window (the template scaler) the
+// theme's background under the application style sheet.
+inline constexpr const char* THEMED_WINDOW_NAME = "themed_window";
+
+// The one look of every window besides the control window's own sheet:
+// dialogs, message boxes, file dialogs, the key chooser and windows named
+// THEMED_WINDOW_NAME get the dark background, white text, orange buttons,
+// dark fields and orange tabs. Plain custom-painted windows (banner, image
+// windows, overlay, border) are not touched.
+QString application_style_sheet();
+
+// Sets the theme's font and application_style_sheet() on the application.
+void apply_application_theme();
+
 // Style sheet of the themed push buttons (orange, white bold text, raised
 // border, lighter while hovered, darker and sunken while pressed).
 QString themed_button_style(int point_size);

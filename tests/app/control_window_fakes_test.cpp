@@ -3,13 +3,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +105,18 @@ TEST_F(ControlWindowFakesTest, BorderFollowsTheRegionWhileTheBoxIsTicked) {
     region::RegionBorderWindow* border = gui_->region_tools().border();
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->region(), region::DesktopRect({100, 200, 300, 150}));
-    EXPECT_EQ(border->size(), QSize(300, 150));
+    // The window lies around the region, shaped so that no pixel of the region
+    // itself belongs to it: the line runs just outside.
+    const QRect region(100, 200, 300, 150);
+    const QRect outer = border->geometry();
+    EXPECT_TRUE(outer.contains(region.adjusted(-3, -3, 3, 3)));
+    const QRegion shape = border->mask().translated(outer.topLeft());
+    EXPECT_TRUE(shape.intersected(region).isEmpty());
+    for (const QPoint p : {QPoint(99, 275), QPoint(97, 275), QPoint(400, 275), QPoint(250, 199),
+                           QPoint(250, 350), QPoint(250, 352)}) {
+        EXPECT_TRUE(shape.contains(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_FALSE(shape.contains(QPoint(96, 275)));
 
     set_region("10", "20", "400", "300");
     QTest::qWait(PAST_BORDER_REFRESH_MS);
@@ -181,9 +197,11 @@ TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
     gui_->update_region(0, 0, 64, 48);  // the fake screen fills any grab
     ASSERT_TRUE(fs::exists("last_config.json"));
     // The saved file holds the default template paths: switching to 1K takes
-    // "model/1k.png". The image itself is missing, so every frame reports its
-    // failure and the run goes on: enough to have threads to stop.
+    // "model/1k.png" (a start without its image would be refused).
+    fs::create_directories("model");
+    ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(8, 8, CV_8UC3, cv::Scalar(10, 200, 30))));
     gui_->update_resolution();
+    ASSERT_TRUE(gui_->current_template());
     ASSERT_EQ(gui_->template_path(), QStringLiteral("model/1k.png"));
     gui_->widgets().start_btn->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gui_->is_running(); }, 5000));
@@ -197,42 +215,55 @@ TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
     EXPECT_FALSE(root_->isVisible());
 }
 
-// What the status group shows when a run cannot do its work: a refused start,
-// a template file that does not load (the run starts, every frame fails), and
-// the frame rate back at 0 after the run.
+// Clicks the button and answers the modal message box that it opens; returns
+// the box's text (empty when none opened).
+QString click_and_answer_message_box(QPushButton* button) {
+    auto text = std::make_shared<QString>();
+    auto timer = std::make_shared<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, [text, timer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+            timer->stop();
+        }
+    });
+    timer->start();
+    button->click();
+    QTest::qWait(50);
+    timer->stop();
+    return *text;
+}
+
+// What the status group shows when a run cannot do its work: a refused start
+// without a template image, a template file that does not load, and the frame
+// rate back at 0 after a run.
 TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad) {
     const ControlWidgets& w = gui_->widgets();
     for (QLabel* placed : {w.status_label, w.match_value_label, w.template_label,
                            w.template_size_label, w.fps_label}) {
         EXPECT_TRUE(placed->isVisibleTo(root_.get()) || placed->text().isEmpty());
     }
-    EXPECT_EQ(w.template_label->text(), QStringLiteral("未加载模板"));
-    w.start_btn->click();  // no settings file, so no template path
-    EXPECT_FALSE(gui_->is_running());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.status_label->text() == QStringLiteral("请先选择模板图片！"); }, 5000));
+    // No settings file: the default path applies and its absence is said.
+    EXPECT_EQ(w.template_label->text(), QStringLiteral("模板未加载: 1k.png"));
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("未找到1k模板: model/1k.png"));
     EXPECT_TRUE(w.status_label->isVisibleTo(root_.get()));
+    EXPECT_TRUE(click_and_answer_message_box(w.start_btn)
+                    .startsWith(QStringLiteral("模板图片未加载: model/1k.png")));
+    EXPECT_FALSE(gui_->is_running());
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("模板图片未加载: model/1k.png"));
 
     gui_->update_region(0, 0, 64, 48);  // writes the settings with the default paths
     fs::create_directories("model");
     std::ofstream("model/1k.png") << "not a picture";
     gui_->update_resolution();
-    EXPECT_EQ(w.template_label->text(), QStringLiteral("模板无法读取: 1k.png"));
+    EXPECT_EQ(w.template_label->text(), QStringLiteral("模板未加载: 1k.png"));
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("无法读取1k模板: model/1k.png"));
     EXPECT_FALSE(w.template_thumbnail->isVisibleTo(root_.get()));
+    EXPECT_FALSE(click_and_answer_message_box(w.start_btn).isEmpty());
+    EXPECT_FALSE(gui_->is_running());
 
-    w.start_btn->click();
-    ASSERT_TRUE(gui_->is_running());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.failure_label->text().contains(QStringLiteral("模板图片未加载")); }, 10000));
-    EXPECT_TRUE(w.failure_label->isVisibleTo(root_.get()));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w.fps_label->text() != QStringLiteral("FPS: 0"); }, 10000));
-    w.start_btn->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.start_btn->isEnabled(); }, 10000));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w.fps_label->text() == QStringLiteral("FPS: 0"); }, 5000));
-
-    // A good template: thumbnail, name and size; the next run starts clean.
+    // A good template: thumbnail, name and size; a run, and FPS 0 after it.
     QImage picture(16, 12, QImage::Format_RGB888);
     picture.fill(QColor(30, 200, 10));
     ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
@@ -241,8 +272,15 @@ TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad)
     EXPECT_EQ(w.template_size_label->text(), QStringLiteral("模板尺寸: 16x12"));
     EXPECT_TRUE(w.template_thumbnail->isVisibleTo(root_.get()));
     w.start_btn->click();
+    ASSERT_TRUE(gui_->is_running());
     EXPECT_FALSE(w.failure_label->isVisibleTo(root_.get()))
         << w.failure_label->text().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.fps_label->text() != QStringLiteral("FPS: 0"); }, 10000));
+    w.start_btn->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.start_btn->isEnabled(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.fps_label->text() == QStringLiteral("FPS: 0"); }, 5000));
     root_->close();
 }
 
@@ -281,6 +319,24 @@ TEST_F(ControlWindowFakesTest, PlotFollowsTheRunAndCountsItsReactions) {
     w.start_btn->click();
     EXPECT_EQ(w.score_plot->model().reaction_count(), 0);
     EXPECT_EQ(w.reaction_count_label->text(), QStringLiteral("本次反应: 0 次"));
+    root_->close();
+}
+
+// The tuning window opens beside the control window, never over its buttons.
+TEST_F(ControlWindowFakesTest, TuningWindowOpensBesideTheControlWindow) {
+    root_->move(0, 0);
+    root_->show();
+    gui_->open_threshold_debug();
+    QWidget* tuning = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowTitle() == QStringLiteral("🏀 阈值调试") && top->isVisible()) tuning = top;
+    }
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_FALSE(tuning->frameGeometry().intersects(root_->frameGeometry()))
+        << tuning->x() << "," << tuning->y() << " control " << root_->width() << "x"
+        << root_->height();
+    EXPECT_TRUE(root_->screen()->availableGeometry().contains(tuning->frameGeometry()));
+    tuning->close();
     root_->close();
 }
 

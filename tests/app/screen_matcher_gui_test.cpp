@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/control_root.h"
+#include "region/region_tools.h"
 
 namespace app {
 namespace {
@@ -64,8 +65,15 @@ class ScreenMatcherGuiTest : public ::testing::Test {
     }
     // Saves come about a second after a change, later on a loaded machine.
     static bool saved_with(const char* key, const std::string& value) {
-        return QTest::qWaitFor([&] { return has_config() && config()[key] == value; },
-                               SAVE_WAIT_LIMIT_MS);
+        return QTest::qWaitFor(
+            [&] {
+                try {
+                    return has_config() && config()[key] == value;
+                } catch (const nlohmann::json::exception&) {
+                    return false;  // not yet rewritten
+                }
+            },
+            SAVE_WAIT_LIMIT_MS);
     }
     static QString entry_style(ScreenMatcherGUI& gui) {
         return gui.widgets().threshold_entry->styleSheet();
@@ -80,7 +88,11 @@ class ScreenMatcherGuiTest : public ::testing::Test {
 TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     ScreenMatcherGUI& gui = start();
     EXPECT_EQ(root_->windowTitle(), QStringLiteral("CorvelNBA2KOL Ai锁扣篮条工具"));
-    EXPECT_TRUE(gui.template_path().isEmpty());
+    // The default template path applies before a settings file exists, and
+    // its absence is said.
+    EXPECT_EQ(gui.template_path(), QStringLiteral("model/1k.png"));
+    EXPECT_FALSE(gui.current_template());
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("未找到1k模板: model/1k.png"));
     EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.90"));
     EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("字母 w"));
     EXPECT_TRUE(gui.widgets().use_w_key_check->isChecked());
@@ -88,6 +100,16 @@ TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     EXPECT_TRUE(gui.widgets().resolution_1k->isChecked());
     EXPECT_EQ(gui.widgets().fps_label->text(), QStringLiteral("FPS: 0"));
     EXPECT_FALSE(has_config());
+
+    // The resolution buttons work before any settings file exists.
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(3, 5, CV_8UC3, cv::Scalar(9, 9, 9))));
+    gui.widgets().resolution_2k->click();
+    EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
+    ASSERT_TRUE(gui.current_template());
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(5, 3));
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k模板: 2k.png"));
+    gui.widgets().resolution_1k->click();
+    EXPECT_FALSE(gui.current_template());  // never the 2K picture for 1K
 
     root_->close();  // the close request runs the closing sequence
     ASSERT_TRUE(has_config());
@@ -148,15 +170,19 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
         "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
                           {"x": "5", "y": "6", "width": "7", "height": "8"}],
         "threshold": "0.77", "use_w_key": false, "w_key": "arrow.up", "w_key_display": "上箭头键",
-        "selected_resolution": "2k", "show_match_notification": false, "show_preview": true
+        "selected_resolution": "2k", "show_match_notification": false, "show_preview": true,
+        "show_region_preview": true
     })");
     ScreenMatcherGUI& gui = start();
     EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.77"));
     EXPECT_FALSE(gui.widgets().use_w_key_check->isChecked());
     EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("上箭头键"));
     EXPECT_TRUE(gui.widgets().resolution_2k->isChecked());
-    EXPECT_TRUE(gui.widgets().show_match_notification_check->isChecked());  // never restored
+    EXPECT_FALSE(gui.widgets().show_match_notification_check->isChecked());
     EXPECT_TRUE(gui.widgets().show_preview_check->isChecked());
+    // A restored tick shows the border, around the restored region.
+    EXPECT_TRUE(gui.widgets().show_region_preview_check->isChecked());
+    ASSERT_TRUE(gui.region_tools().border_shown());
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     ASSERT_TRUE(gui.current_template());
     EXPECT_EQ(gui.current_template()->size(), cv::Size(6, 4));
@@ -164,13 +190,47 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("5"));
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k检测区域设置"));
 
-    // 4K with two entries: region entry 0, template path kept, template image kept.
+    // 4K with two entries: region entry 0; the array has no 4K path, so the
+    // default one applies, and its absence leaves no template and is said.
     gui.widgets().resolution_4k->click();
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("1"));
-    EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
-    EXPECT_TRUE(gui.current_template());
+    EXPECT_EQ(gui.template_path(), QStringLiteral("model/4k.png"));
+    EXPECT_FALSE(gui.current_template());
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("未找到4k模板: model/4k.png"));
     EXPECT_TRUE(saved_with("selected_resolution", "4k"));
     EXPECT_EQ(config()["screen_region"].size(), 2u);
+    EXPECT_EQ(config()["show_match_notification"], false);
+
+    // A file that does not decode: no template either, and said so.
+    write("model/4k.png", "not an image");
+    gui.widgets().resolution_4k->click();
+    EXPECT_FALSE(gui.current_template());
+    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("无法读取4k模板: model/4k.png"));
+    EXPECT_EQ(gui.widgets().template_label->text(), QStringLiteral("模板未加载: 4k.png"));
+}
+
+TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {
+    const std::string broken = "{\"threshold\": \"0.8\", oops";
+    write("last_config.json", broken);
+    ScreenMatcherGUI& gui = start();
+    gui.threshold().set_text(QStringLiteral("0.75"));
+    ASSERT_TRUE(saved_with("threshold", "0.75"));
+    std::ifstream kept("last_config.json.bad", std::ios::binary);
+    ASSERT_TRUE(kept);
+    std::stringstream content;
+    content << kept.rdbuf();
+    EXPECT_EQ(content.str(), broken);
+    EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
+        QStringLiteral("配置文件无法解析，已备份为 last_config.json.bad")));
+
+    // Later saves write over a sound file and keep nothing more.
+    gui.threshold().set_text(QStringLiteral("0.7"));
+    ASSERT_TRUE(saved_with("threshold", "0.7"));
+    int kept_files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        kept_files += entry.path().filename().string().rfind("last_config.json.bad", 0) == 0;
+    }
+    EXPECT_EQ(kept_files, 1);
 }
 
 TEST_F(ScreenMatcherGuiTest, NonBooleanFlagStopsTheRestore) {

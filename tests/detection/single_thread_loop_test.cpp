@@ -27,14 +27,20 @@ class SingleThreadLoopTest : public ::testing::Test {
     std::unique_ptr<RunControl> control;
 };
 
-TEST_F(SingleThreadLoopTest, NoTemplateEndsTheRunAtOnce) {
+TEST_F(SingleThreadLoopTest, PathWithoutImageIsRefusedWithADialog) {
+    // A set path whose image did not load: no run that fails on every frame.
     h.state.set_template(nullptr);
+    h.view.dismiss_dialog();  // answered at once; the GUI thread shows it modally
     start(h.system_clock);
-    ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 0; }));
-    EXPECT_EQ(h.view.status(), "错误: 模板图片未加载\n位置: screen_template_matching");
+    EXPECT_EQ(
+        h.view.events(),
+        (std::vector<std::string>{
+            "status:模板图片未加载: model/1k.png",
+            "dialog:模板图片未加载: model/1k.png\n请确认文件存在且是PNG、JPEG或BMP彩色图片"}));
     EXPECT_EQ(h.view.button_text(), "开启识别");
     EXPECT_FALSE(control->is_running());
     EXPECT_EQ(control->phase(), RunPhase::Idle);
+    EXPECT_EQ(control->live_thread_count(), 0);
     EXPECT_EQ(h.screen.opened(), 0);
 }
 

@@ -13,6 +13,9 @@
 #include "process.h"
 #include "ui_driver.h"
 
+// After gtest: Xlib's macros would break its headers.
+#include <X11/Xutil.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,6 +29,25 @@ int number_after(const std::string& text, const std::string& key) {
     if (!std::regex_search(text, match, std::regex(key + "=([0-9]+)"))) return -1;
     return std::stoi(match[1]);
 }
+
+// Pixels of one colour in a window, as the X server shows it.
+int count_pixels(Display* display, Window window, unsigned long rgb) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return -1;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int count = 0;
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            if ((XGetPixel(image, x, y) & 0xFFFFFF) == rgb) ++count;
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+constexpr unsigned long REACTION_MARK_RGB = 0x00E676;  // the plot's reaction marks
 
 using e2e::CONTROL_WINDOW_TITLE;
 using e2e::START_TIMEOUT_MS;
@@ -72,6 +94,23 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(stopped()) << e2e::read_text(log_file("meterlock.log"));
+
+    // The window shows the run's score and its reactions: the figures (also
+    // printed once the plot has taken the run's last results) and the
+    // reaction marks of the plot.
+    const std::regex figures(
+        "\\[统计\\] 匹配度: [0-9]\\.[0-9]{2} \\| 最近一球峰值: [0-9.]+ \\| "
+        "本次反应: ([0-9]+) 次 \\| 反应延迟: [0-9]+ ms");
+    std::smatch summary;
+    std::string log_text;
+    for (int i = 0; i < 100; ++i) {
+        log_text = e2e::read_text(log_file("meterlock.log"));
+        if (std::regex_search(log_text, summary, figures)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(summary.empty()) << log_text;
+    EXPECT_GE(std::stoi(summary[1]), APPEARANCES - 1) << summary[0];
+    EXPECT_GT(count_pixels(driver.display(), *window, REACTION_MARK_RGB), 0);
 
     // Closing through the window manager's protocol saves and ends the program.
     const auto before = fs::last_write_time(work_ / "last_config.json");

@@ -130,6 +130,23 @@ void UiDriver::click(ScreenPoint point) {
     XSync(display_, False);
 }
 
+void UiDriver::drag(ScreenPoint from, ScreenPoint to) {
+    constexpr int STEPS = 10;
+    XTestFakeMotionEvent(display_, -1, from.x, from.y, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    for (int i = 1; i <= STEPS; ++i) {
+        XTestFakeMotionEvent(display_, -1, from.x + (to.x - from.x) * i / STEPS,
+                             from.y + (to.y - from.y) * i / STEPS, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void UiDriver::request_close(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -30,6 +30,8 @@ class UiDriver {
     std::optional<ScreenPoint> find_start_button(Window window, int timeout_ms);
 
     void click(ScreenPoint point);
+    // Presses the left button at `from`, moves in steps to `to`, releases there.
+    void drag(ScreenPoint from, ScreenPoint to);
 
     // Asks the window to close, as a window manager's close button does.
     void request_close(Window window);

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "keys/key_catalogue.h"
+#include "keys/key_press_mapping.h"
 
 namespace keys {
 namespace {
@@ -22,13 +27,15 @@ class KeySelectorTest : public ::testing::Test {
     };
 
     // Runs a chooser and, once its dialog is open, does `act` on it.
-    static Choice run_and(const std::function<void(KeySelector&)>& act) {
+    static Choice run_and(const std::function<void(KeySelector&)>& act,
+                          const QString& current_key = QString()) {
         Choice choice;
         KeySelector selector(nullptr, [&](const QString& id, const QString& display) {
             ++choice.calls;
             choice.identifier = id;
             choice.display = display;
         });
+        selector.set_current_key(current_key);
         QTimer::singleShot(0, [&] {
             if (!selector.dialog()) {
                 ADD_FAILURE() << "dialog not open";
@@ -140,6 +147,114 @@ TEST_F(KeySelectorTest, SecondRunShowsNothing) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(opened_again);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(KeySelectorTest, OpensOnTheCurrentKeysTabWithThatKeyMarked) {
+    struct Case {
+        const char* current;
+        const char* tab;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"alpha.w", "字母键", "字母 w"},
+        {"numpad.enter", "小键盘数字键", "小键盘 Enter"},
+        {"special..", "特殊键", "句点键"},
+        {"other.pause", "其他键", "Pause键"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        run_and(
+            [&](KeySelector& selector) {
+                QTabWidget* tabs = selector.tabs();
+                EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(c.tab));
+                const auto marked =
+                    selector.dialog()->findChildren<QPushButton*>(QStringLiteral("current_key"));
+                ASSERT_EQ(marked.size(), 1);
+                EXPECT_EQ(marked[0]->text(), QString::fromUtf8(c.label));
+                EXPECT_TRUE(marked[0]->isChecked());
+            },
+            QString::fromUtf8(c.current));
+    }
+    // An identifier that the catalogue lacks: first tab, nothing marked.
+    run_and(
+        [](KeySelector& selector) {
+            EXPECT_EQ(selector.tabs()->currentIndex(), 0);
+            EXPECT_TRUE(selector.dialog()
+                            ->findChildren<QPushButton*>(QStringLiteral("current_key"))
+                            .isEmpty());
+        },
+        QStringLiteral("alpha.nothing"));
+}
+
+// "按下要使用的键": the next key pressed is the choice, mapped through the
+// catalogue; a key the catalogue lacks keeps waiting, Escape stops waiting.
+TEST_F(KeySelectorTest, PressingAKeyPicksItThroughTheCatalogue) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* identifier;
+        const char* display;
+    };
+    const Case cases[] = {
+        {Qt::Key_W, Qt::NoModifier, "alpha.w", "字母 w"},
+        {Qt::Key_7, Qt::KeypadModifier, "numpad.7", "小键盘 7"},
+        {Qt::Key_Home, Qt::KeypadModifier, "numpad.7", "小键盘 7"},  // NumLock off
+        {Qt::Key_Enter, Qt::KeypadModifier, "numpad.enter", "小键盘 Enter"},
+        {Qt::Key_Return, Qt::NoModifier, "special.enter", "回车键"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "number.1", "主键盘 1"},
+        {Qt::Key_Shift, Qt::ShiftModifier, "special.shift", "Shift键"},
+        {Qt::Key_F12, Qt::NoModifier, "function.f12", "F12键"},
+        {Qt::Key_PageDown, Qt::NoModifier, "edit.page down", "Page Down键"},
+        {Qt::Key_Left, Qt::NoModifier, "arrow.left", "左箭头键"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const Choice choice = run_and([&](KeySelector& s) {
+            s.press_key_button()->click();
+            ASSERT_TRUE(s.capturing_key());
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+            QApplication::sendEvent(s.press_key_button(), &press);
+        });
+        EXPECT_EQ(choice.calls, 1);
+        EXPECT_EQ(choice.identifier, QString::fromUtf8(c.identifier));
+        EXPECT_EQ(choice.display, QString::fromUtf8(c.display));
+    }
+
+    const Choice waited = run_and([](KeySelector& s) {
+        s.press_key_button()->click();
+        QKeyEvent media(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
+        QApplication::sendEvent(s.press_key_button(), &media);
+        EXPECT_TRUE(s.capturing_key());
+        EXPECT_TRUE(s.header()->text().startsWith(QStringLiteral("此键不在按键列表中")));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(s.press_key_button(), &escape);
+        EXPECT_FALSE(s.capturing_key());
+        EXPECT_NE(s.dialog(), nullptr);  // Escape ends the waiting, not the dialog
+        // Without waiting, a key press picks nothing.
+        QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+        QApplication::sendEvent(s.press_key_button(), &w);
+    });
+    EXPECT_EQ(waited.calls, 0);
+}
+
+TEST(KeyPressMappingTest, EveryMappedKeyIsInTheCatalogue) {
+    for (int key = 0; key <= 0x01ffffff; key = key < 0x7f ? key + 1 : key + 0x00010000) {
+        for (const auto modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+            const auto identifier = catalogue_key_for(key, modifiers);
+            if (!identifier) continue;
+            const auto parts = split_key_identifier(*identifier);
+            ASSERT_TRUE(parts.has_value()) << *identifier;
+            EXPECT_NE(find_catalogue_key(parts->area, parts->key), nullptr) << *identifier;
+        }
+    }
+    for (int key = Qt::Key_Escape; key <= Qt::Key_ScrollLock + 0x20; ++key) {
+        const auto identifier = catalogue_key_for(key, Qt::NoModifier);
+        if (!identifier) continue;
+        const auto parts = split_key_identifier(*identifier);
+        ASSERT_TRUE(parts.has_value()) << *identifier;
+        EXPECT_NE(find_catalogue_key(parts->area, parts->key), nullptr) << *identifier;
+    }
 }
 
 }  // namespace

@@ -73,6 +73,11 @@ TEST(RegionAnnotation, DrawsOnACopyAndNamesTheLastPixelInside) {
     EXPECT_EQ(cv::countNonZero(grab.reshape(1)), 0);  // the grab itself is untouched
     EXPECT_EQ(annotated.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 255, 0));
     EXPECT_EQ(annotated.at<cv::Vec3b>(149, 299), cv::Vec3b(0, 255, 0));
+    EXPECT_EQ(annotated.at<cv::Vec3b>(75, 150), cv::Vec3b(0, 0, 0));  // no note on the picture
+    EXPECT_EQ(region_preview_notes({100, 200, 300, 150}),
+              (std::vector<std::string>{"屏幕区域: X=100 Y=200 宽=300 高=150（使用屏幕坐标系统）",
+                                        "左上: (100,200)   右上: (399,200)",
+                                        "左下: (100,349)   右下: (399,349)", "中心: (250,275)"}));
     EXPECT_EQ(region_preview_message({100, 200, 300, 150}),
               "区域预览已显示\n屏幕坐标: X=100 Y=200\n尺寸: "
               "300×150\n可使用'显示区域边框'开关控制边框显示");

@@ -177,7 +177,7 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
         ChildProcess saver([&](const ChildProcess::Report& report) {
             if (!drop_root_rights()) return DROP_RIGHTS_FAILED;
             common::RecordingConsole child_console;
-            const bool saved = save_config(second_state(), config, c.reason, child_console);
+            const bool saved = save_config(second_state(), config, c.reason, child_console).written;
             for (const std::string& line : child_console.lines()) {
                 report(line + "\n");
             }

@@ -25,8 +25,10 @@ TEST(LoadLastConfig, RestoresKeysInOrderThenSwitchesResolution) {
     EXPECT_TRUE(console.lines().empty());
     EXPECT_EQ(target.calls,
               (Calls{"threshold=0.85", "key_interval=1.5", "d_key=alpha.f", "d_key_display=字母 f",
-                     "use_d_key=true", "selected_resolution=2k", "region.x=5", "region.y=6",
-                     "region.width=7", "region.height=8", "status=已加载2k检测区域设置"}));
+                     "use_d_key=true", "show_match_notification=false", "selected_resolution=2k",
+                     "template_path=model/2k.png", "template=none 2k.png", "region.x=5",
+                     "region.y=6", "region.width=7", "region.height=8",
+                     "status=已加载2k检测区域设置", "status=未找到2k模板: model/2k.png"}));
 }
 
 TEST(LoadLastConfig, FailuresStopTheRestoreAndKeepEarlierValues) {
@@ -37,7 +39,12 @@ TEST(LoadLastConfig, FailuresStopTheRestoreAndKeepEarlierValues) {
         bool reports;
     };
     const Case cases[] = {
-        {"no file", nullptr, {}, false},
+        // Without a file the default template path of the resolution applies.
+        {"no file",
+         nullptr,
+         {"template_path=model/1k.png", "template=none 1k.png",
+          "status=未找到1k模板: model/1k.png"},
+         false},
         {"invalid json", "{\"threshold\": ", {}, true},
         {"top level not an object", "[1]", {}, true},
         {"non-boolean flag",
@@ -94,24 +101,30 @@ TEST_F(UpdateResolutionTest, TemplateAndRegionHalves) {
               (Calls{"template_path=" + path("t2k.png"), "template=7x5 t2k.png",
                      "status=已加载2k模板: t2k.png", "region.x=5", "region.y=6", "region.width=7",
                      "region.height=8", "status=已加载2k检测区域设置"}));
-    // 1k: the file is missing, so the path changes but the template stays; the
-    // region comes from entry 0.
+    // 1k: the file is missing, so no template is left in use and the status
+    // says so last; the region comes from entry 0.
     EXPECT_EQ(run("1k", file),
-              (Calls{"template_path=" + path("t1k.png"), "region.x=1", "region.y=2",
-                     "region.width=3", "region.height=4", "status=已加载1k检测区域设置"}));
+              (Calls{"template_path=" + path("t1k.png"), "template=none t1k.png", "region.x=1",
+                     "region.y=2", "region.width=3", "region.height=4",
+                     "status=已加载1k检测区域设置", "status=未找到1k模板: " + path("t1k.png")}));
     // 4k with two regions: entry 0; the file exists but does not decode.
     EXPECT_EQ(
         run("4k", file),
         (Calls{"template_path=" + path("broken.png"), "template=none broken.png", "region.x=1",
-               "region.y=2", "region.width=3", "region.height=4", "status=已加载4k检测区域设置"}));
+               "region.y=2", "region.width=3", "region.height=4", "status=已加载4k检测区域设置",
+               "status=无法读取4k模板: " + path("broken.png")}));
 }
 
-TEST_F(UpdateResolutionTest, ShortTemplateArrayKeepsThePathAndBadEntriesFail) {
+TEST_F(UpdateResolutionTest, ShortTemplateArrayTakesTheDefaultPathAndBadEntriesFail) {
     EXPECT_EQ(run("4k", R"({"template_path": ["a.png", "b.png"], "screen_region": "none"})"),
-              Calls{});
-    EXPECT_EQ(run("1k", R"({"screen_region": [{"x": "1", "y": "2", "width": "3"}]})"),
-              (Calls{"region.x=1", "region.y=2", "region.width=3",
-                     "status=更新分辨率设置出错: 区域设置缺少 height"}));
+              (Calls{"template_path=model/4k.png", "template=none 4k.png",
+                     "status=未找到4k模板: model/4k.png"}));
+    // An unknown resolution text names no template: the path stays.
+    EXPECT_EQ(run("8k", R"({"template_path": ["a.png", "b.png", "c.png"]})"), Calls{});
+    EXPECT_EQ(
+        run("1k", R"({"screen_region": [{"x": "1", "y": "2", "width": "3"}]})"),
+        (Calls{"template_path=model/1k.png", "template=none 1k.png", "region.x=1", "region.y=2",
+               "region.width=3", "status=更新分辨率设置出错: 区域设置缺少 height"}));
     const Calls invalid = run("1k", "{oops");
     ASSERT_EQ(invalid.size(), 1u);
     EXPECT_EQ(invalid[0].rfind("status=更新分辨率设置出错: ", 0), 0u);

@@ -5,12 +5,20 @@
 #include "tools/template_scaler/template_scaler_app.h"
 #include "ui/qt_file_dialogs.h"
 #include "ui/qt_message_dialogs.h"
+#include "ui/qt_translations.h"
+#include "ui/theme.h"
+#include "ui/window_placement.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ui::install_qt_translations(app);
+    ui::apply_application_theme();
     ui::QtMessageDialogs messages;
     ui::QtFileDialogs files;
     template_scaler::TemplateScalerApp window(messages, files);
+    window.setObjectName(QString::fromLatin1(ui::THEMED_WINDOW_NAME));
+    window.setAttribute(Qt::WA_StyledBackground, true);
+    ui::set_anchor_window(&window);  // its preview window opens beside it
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,75 @@
+#include "settings/config_backup.h"
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/settings_file.h"
+
+namespace settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool parses_as_object(const std::string& text) {
+    try {
+        return nlohmann::ordered_json::parse(text).is_object();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string time_stamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path free_backup_name(const fs::path& config_file) {
+    fs::path backup = config_file;
+    backup += ".bad";
+    std::error_code ec;
+    if (!fs::exists(backup, ec)) {
+        return backup;
+    }
+    fs::path stamped = config_file;
+    stamped += ".bad-" + time_stamp();
+    for (int suffix = 2; fs::exists(stamped, ec); ++suffix) {
+        stamped = config_file;
+        stamped += ".bad-" + time_stamp() + "-" + std::to_string(suffix);
+    }
+    return stamped;
+}
+
+}  // namespace
+
+std::optional<fs::path> back_up_unparsable_config(const fs::path& config_file) {
+    std::optional<std::string> text;
+    try {
+        text = read_file_if_exists(config_file);
+    } catch (const std::exception&) {
+        text.reset();  // unreadable: the write will fail the same way
+    }
+    if (!text || text->empty() || parses_as_object(*text)) {
+        return std::nullopt;
+    }
+    const fs::path backup = free_backup_name(config_file);
+    std::error_code ec;
+    fs::copy_file(config_file, backup, fs::copy_options::none, ec);
+    if (ec) {
+        throw std::runtime_error("无法备份无法解析的配置文件 " + backup.string() + ": " +
+                                 ec.message());
+    }
+    return backup;
+}
+
+}  // namespace settings

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace settings {
+
+// Keeps a settings file that exists but does not parse as a JSON object
+// before anything is written over it: copied to "<file>.bad", or to
+// "<file>.bad-YYYYMMDD-HHMMSS" when that name is taken. Returns the copy's
+// path; nothing when the file is absent, empty or parses. Throws
+// std::runtime_error when the copy cannot be made (then the file must not be
+// overwritten).
+std::optional<std::filesystem::path> back_up_unparsable_config(
+    const std::filesystem::path& config_file);
+
+}  // namespace settings

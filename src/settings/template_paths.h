@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace settings {
+
+// The template path that applies to a resolution ("1k", "2k", "4k"): the
+// entry of the file's `template_path` array when the array has one for it,
+// otherwise the default "model/<resolution>.png". `paths` is the file's array,
+// or nullptr when the file holds none (or there is no file). Nothing for a
+// resolution text that names none of the three. Throws std::runtime_error when
+// the entry is not a text.
+std::optional<std::string> template_path_for(const nlohmann::ordered_json* paths,
+                                             const std::string& resolution);
+
+// The same, read from the settings file (missing or unparsable file: defaults).
+std::optional<std::string> template_path_for(const std::filesystem::path& config_file,
+                                             const std::string& resolution);
+
+// A UTF-8 path text as a path, and a path's last component as UTF-8.
+std::filesystem::path path_from_utf8(const std::string& text);
+std::string utf8_file_name(const std::filesystem::path& path);
+
+}  // namespace settings

@@ -1,0 +1,100 @@
+#include "ui/window_placement.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+QPointer<QWidget>& anchor_slot() {
+    static QPointer<QWidget> anchor;
+    return anchor;
+}
+
+// Slides `rect` (not larger than `area`) into `area`.
+QRect clamped_into(QRect rect, const QRect& area) {
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height() + 1));
+    return rect;
+}
+
+long long overlap_area(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+}
+
+}  // namespace
+
+QRect place_beside(const QRect& anchor, QSize size, const QRect& available, int gap_px) {
+    size = size.boundedTo(available.size());
+    const int w = size.width();
+    const int h = size.height();
+    const std::array<QRect, 4> sides = {
+        QRect(anchor.right() + 1 + gap_px, anchor.top(), w, h),    // right
+        QRect(anchor.left() - gap_px - w, anchor.top(), w, h),     // left
+        QRect(anchor.left(), anchor.bottom() + 1 + gap_px, w, h),  // below
+        QRect(anchor.left(), anchor.top() - gap_px - h, w, h),     // above
+    };
+    QRect best;
+    long long best_overlap = std::numeric_limits<long long>::max();
+    for (const QRect& side : sides) {
+        const QRect inside = clamped_into(side, available);
+        const long long overlap = overlap_area(inside, anchor);
+        if (overlap == 0) return inside;
+        if (overlap < best_overlap) {
+            best_overlap = overlap;
+            best = inside;
+        }
+    }
+    // No side has room: of the four corners of the work area, the one that
+    // covers the least of the anchor, if it beats the sides.
+    const std::array<QPoint, 4> corners = {
+        available.topLeft(), QPoint(available.right() - w + 1, available.top()),
+        QPoint(available.left(), available.bottom() - h + 1),
+        QPoint(available.right() - w + 1, available.bottom() - h + 1)};
+    for (const QPoint& corner : corners) {
+        const QRect candidate(corner, size);
+        const long long overlap = overlap_area(candidate, anchor);
+        if (overlap < best_overlap) {
+            best_overlap = overlap;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void set_anchor_window(QWidget* window) {
+    anchor_slot() = window;
+}
+
+QWidget* anchor_window() {
+    return anchor_slot().data();
+}
+
+void place_beside_anchor(QWidget& window) {
+    QWidget* anchor = anchor_window();
+    if (anchor == nullptr || anchor == &window) return;
+    QScreen* screen = anchor->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect anchor_frame = anchor->frameGeometry();
+    // The new window's frame is not known before it is shown: take the
+    // anchor's decoration as the estimate.
+    const QMargins decoration(anchor->geometry().left() - anchor_frame.left(),
+                              anchor->geometry().top() - anchor_frame.top(),
+                              anchor_frame.right() - anchor->geometry().right(),
+                              anchor_frame.bottom() - anchor->geometry().bottom());
+    const QSize frame_size = window.size().grownBy(decoration);
+    const QRect frame = place_beside(anchor_frame, frame_size, screen->availableGeometry());
+    const QSize client = frame.size().shrunkBy(decoration);
+    if (client != window.size()) window.resize(client);
+    window.move(frame.topLeft());  // move() places the frame's top-left
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace ui {
+
+inline constexpr int PLACEMENT_GAP_PX = 8;
+
+// Where a new window of `size` (frame included) goes so that it stays clear
+// of `anchor` (the control window's frame) and lies fully inside `available`
+// (the work area of the anchor's screen). Tried in turn: right of the anchor,
+// left of it, below it, above it, each aligned with the anchor's top or left
+// edge and slid along that edge to stay inside. A window larger than the work
+// area is shrunk to it. When no side has room, the place inside the work area
+// that covers the least of the anchor wins. Logical pixels of one screen.
+QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
+                   int gap_px = PLACEMENT_GAP_PX);
+
+// The window that new windows keep clear of: the control window (or the
+// template scaler's window in that program). GUI thread only.
+void set_anchor_window(QWidget* window);
+QWidget* anchor_window();
+
+// Moves `window` (a top-level about to be shown, or shown) beside the anchor
+// window on the anchor's screen, shrinking it when it is larger than that
+// screen's work area. Without an anchor nothing happens.
+void place_beside_anchor(QWidget& window);
+
+}  // namespace ui
