@@ -110,6 +110,13 @@ QGroupBox* create_template_group(ControlWidgets& w, QWidget* parent) {
         resolution_row->addWidget(radio);
     }
     resolution_row->addStretch(1);
+    w.capture_template_btn = new QPushButton(QStringLiteral("截取模板"), group);
+    w.cancel_capture_btn = new QPushButton(QStringLiteral("取消截取"), group);
+    w.cancel_capture_btn->hide();  // only while a capture is armed
+    // The capture button keeps its place at the right edge when the cancel
+    // button appears, so a second click at the same spot freezes.
+    resolution_row->addWidget(w.cancel_capture_btn);
+    resolution_row->addWidget(w.capture_template_btn);
     column->addLayout(resolution_row);
 
     auto* loaded_row = row_layout();

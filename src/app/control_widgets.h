@@ -37,6 +37,8 @@ struct ControlWidgets {
     QCheckBox* show_preview_check = nullptr;
     QCheckBox* show_match_notification_check = nullptr;
     // Template group, second row: what is loaded.
+    QPushButton* capture_template_btn = nullptr;  // "截取模板"
+    QPushButton* cancel_capture_btn = nullptr;    // "取消截取", shown while armed
     QLabel* template_thumbnail = nullptr;
     QLabel* template_label = nullptr;
     QLabel* template_size_label = nullptr;

@@ -43,6 +43,8 @@ class DetectionComponents {
     detection::DetectionState state;
     detection::AlertWindow alert_window;
 
+    const std::shared_ptr<platform::KeyHook>& key_hook() const { return key_hook_; }
+
   private:
     UiImageWindows image_windows_;
     std::shared_ptr<common::Console> console_;

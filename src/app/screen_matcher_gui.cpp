@@ -16,7 +16,9 @@
 #include "app/control_root.h"
 #include "app/detection_components.h"
 #include "app/icon_file.h"
+#include "app/scaled_template_offer.h"
 #include "app/score_plot_widget.h"
+#include "app/template_capture.h"
 #include "app/template_thumbnail.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
@@ -27,6 +29,7 @@
 #include "region/region_tools.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "settings/template_paths.h"
 #include "ui/window_placement.h"
 
 namespace app {
@@ -112,7 +115,11 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlRoot* root, GuiServices services)
     load_last_config();
 }
 
-ScreenMatcherGUI::~ScreenMatcherGUI() = default;
+ScreenMatcherGUI::~ScreenMatcherGUI() {
+    // Its grabbing thread reads the detection state: it goes first.
+    delete template_capture_;
+    template_capture_ = nullptr;
+}
 
 void ScreenMatcherGUI::set_window_icon() {
     try {
@@ -173,7 +180,42 @@ void ScreenMatcherGUI::create_widgets() {
                             w.reaction_count_label->text(), w.reaction_latency_label->text())));
     });
     bind_widgets();
+    create_template_capture();
     publish_state();
+}
+
+void ScreenMatcherGUI::create_template_capture() {
+    TemplateCapture::Hooks hooks;
+    hooks.set_status = [this](const QString& text) { set_status(text); };
+    hooks.resolution = [this] { return to_std(resolution_option_); };
+    hooks.target_path = [this]() -> std::optional<std::string> {
+        try {
+            return settings::template_path_for(to_std(last_config_file_),
+                                               to_std(resolution_option_));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    hooks.use_template = [this](const std::string& path, const cv::Mat& image) {
+        template_path_ = to_q(path);
+        set_template(image.clone(), to_q(settings::utf8_file_name(settings::path_from_utf8(path))));
+        publish_state();
+    };
+    template_capture_ = new TemplateCapture(
+        detection_->state, services_.open_screen_grabber, detection_->clock,
+        [this] { return is_running(); }, detection_->key_hook(), services_.dialogs,
+        std::move(hooks), this);
+    const ControlWidgets& w = widgets_;
+    connect(w.capture_template_btn, &QPushButton::clicked, this,
+            [this] { template_capture_->toggle(); });
+    connect(w.cancel_capture_btn, &QPushButton::clicked, this,
+            [this] { template_capture_->disarm(); });
+    connect(template_capture_, &TemplateCapture::state_changed, this, [this] {
+        const bool armed = template_capture_->armed();
+        widgets_.capture_template_btn->setText(armed ? QStringLiteral("冻结画面 (F8)")
+                                                     : QStringLiteral("截取模板"));
+        widgets_.cancel_capture_btn->setVisible(armed);
+    });
 }
 
 void ScreenMatcherGUI::publish_state() {
@@ -218,6 +260,7 @@ void ScreenMatcherGUI::bind_widgets() {
         connect(radio, &QRadioButton::clicked, this, [this, resolution] {
             resolution_option_ = resolution;
             update_resolution();
+            offer_scaled_template();
         });
     }
 
@@ -471,6 +514,15 @@ void ScreenMatcherGUI::update_resolution() {
     publish_state();
 }
 
+void ScreenMatcherGUI::offer_scaled_template() {
+    if (template_) return;
+    const auto made = offer_template_from_1k(to_std(last_config_file_), to_std(resolution_option_),
+                                             *services_.dialogs);
+    if (!made) return;
+    update_resolution();  // loads the new file as the template
+    set_status(*made);
+}
+
 void ScreenMatcherGUI::restore_text(std::string_view key, const QString& value) {
     if (key == "threshold") {
         threshold_.set_text(value);
@@ -537,6 +589,7 @@ void ScreenMatcherGUI::on_closing() {
         return;
     }
     closing_ = true;
+    template_capture_->disarm();
     detection_->run_control.shutdown();  // stops an active run and joins its threads
     hide_region_border();
     save_last_config();

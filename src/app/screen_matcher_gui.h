@@ -26,6 +26,7 @@ struct RegionTexts;
 namespace app {
 
 class ControlRoot;
+class TemplateCapture;
 class DetectionComponents;
 class ThresholdDebugWindow;
 
@@ -51,6 +52,8 @@ class ScreenMatcherGUI : public QObject {
     void save_last_config();
     void load_last_config();
     void update_resolution();
+    // After a switch: offers to make a missing 2K/4K template from the 1K one.
+    void offer_scaled_template();
 
     // Watchers.
     void validate_threshold();
@@ -74,6 +77,7 @@ class ScreenMatcherGUI : public QObject {
     // A detection run is active.
     bool is_running() const;
     DetectionComponents& detection() { return *detection_; }
+    TemplateCapture& template_capture() { return *template_capture_; }
 
     // The settings file's view of the state.
     settings::SettingsState settings_state() const;
@@ -125,6 +129,8 @@ class ScreenMatcherGUI : public QObject {
     std::unique_ptr<keys::KeySelector> key_selector_;
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
+    TemplateCapture* template_capture_ = nullptr;  // child of this object
+    void create_template_capture();
     bool closing_ = false;
 };
 

@@ -24,6 +24,7 @@ class UnavailableKeyHook final : public platform::KeyHook {
     void send_key(std::string_view, platform::KeyDirection) override { fail(); }
     void send_scan_code(int, platform::KeyDirection) override { fail(); }
     platform::HookId add_hook(platform::HookCallback) override { fail(); }
+    platform::HookId add_hotkey(std::string_view, std::function<void()>) override { fail(); }
     void remove_hook(platform::HookId) override {}
     void remove_all_hooks() override {}
 

@@ -33,7 +33,16 @@ void capture_frames(EngineContext& engine, RunContext& run, const Region& region
             FrameData frame{bgr_from_grab(grab), s.clock.now_s(), region, {}};
             frame.stages.grab_start_s = frame_start_s;
             frame.stages.grabbed_s = frame.timestamp;
-            run.frame_queue.put_dropping_oldest(std::move(frame));
+            const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
+            if (sink) {
+                // Shares the pixels: the frame is never changed once built.
+                const cv::Mat shared = frame.original;
+                const double timestamp_s = frame.timestamp;
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+                sink->on_frame(shared, timestamp_s);
+            } else {
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+            }
             update_fps(engine);
             // The rest of the frame period, before the next grab may begin.
             const double elapsed_s = s.clock.now_s() - frame_start_s;

@@ -68,4 +68,14 @@ std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> DetectionState::
     return load(mutex_, key_slots_);
 }
 
+void DetectionState::set_frame_sink(std::shared_ptr<FrameSink> sink) {
+    const std::lock_guard lock(mutex_);
+    frame_sink_ = std::move(sink);
+}
+
+std::shared_ptr<FrameSink> DetectionState::frame_sink() const {
+    const std::lock_guard lock(mutex_);
+    return frame_sink_;
+}
+
 }  // namespace detection

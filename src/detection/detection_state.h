@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "detection/frame_sink.h"
 #include "keys/key_reaction.h"
 #include "settings/settings_state.h"
 
@@ -47,6 +48,10 @@ class DetectionState final : public keys::KeySlotSource {
     void set_template(std::shared_ptr<const cv::Mat> image);
     std::shared_ptr<const cv::Mat> current_template() const;
 
+    // The tap of template capture, or nullptr. Read once per grabbed frame.
+    void set_frame_sink(std::shared_ptr<FrameSink> sink);
+    std::shared_ptr<FrameSink> frame_sink() const;
+
     void set_key_slots(std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> slots);
     std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> read_key_slots() const override;
 
@@ -62,6 +67,7 @@ class DetectionState final : public keys::KeySlotSource {
     std::string thread_count_ = "1";
     std::string template_path_;
     std::shared_ptr<const cv::Mat> template_;
+    std::shared_ptr<FrameSink> frame_sink_;
     std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_ =
         settings::SettingsState::default_key_slots();
 };

@@ -30,6 +30,10 @@ void handle_frame(EngineContext& engine, const Region& region, platform::ScreenG
     stages.grab_start_s = s.clock.now_s();
     cv::Mat image = bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
     stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
+    if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
+        // A copy: this loop marks the match on its own frame.
+        sink->on_frame(image.clone(), s.clock.now_s());
+    }
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
     const double threshold = parse_decimal(s.state.threshold());

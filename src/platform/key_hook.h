@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/platform_error.h"
+
 namespace platform {
 
 enum class KeyDirection { Down, Up };
@@ -51,6 +53,17 @@ class KeyHook {
     // client already grabs a key that the callback would swallow).
     virtual HookId add_hook(HookCallback callback) = 0;
 
+    // A global hotkey: calls `on_press` for each press of the key called
+    // `key_name` (a hook name as above, e.g. "f8"), whichever window has the
+    // focus. That key's events are swallowed; no other key is touched, and
+    // nothing is kept of the keys seen. `on_press` runs on the facility's own
+    // thread: it must be quick (post the work elsewhere), must not throw and
+    // must not call back into the facility. A held key reports one press on
+    // Windows; on X11 the server's auto-repeat may report more. Removed with
+    // remove_hook / remove_all_hooks. Throws PlatformError when the key cannot
+    // be taken (on X11 when another client grabs it).
+    virtual HookId add_hotkey(std::string_view key_name, std::function<void()> on_press);
+
     // Removes one hook; unknown ids are ignored. Throws PlatformError when the
     // system refuses the removal.
     virtual void remove_hook(HookId id) = 0;
@@ -58,6 +71,10 @@ class KeyHook {
     // Removes every hook installed through this object.
     virtual void remove_all_hooks() = 0;
 };
+
+inline HookId KeyHook::add_hotkey(std::string_view, std::function<void()>) {
+    throw PlatformError("hotkeys are not available");
+}
 
 // The system's key hook facility. Throws PlatformError when it cannot be opened.
 std::unique_ptr<KeyHook> open_key_hook();

@@ -13,6 +13,9 @@ class MessageDialogs {
     // Both return once the user has dismissed the dialog.
     virtual void show_information(const QString& title, const QString& text) = 0;
     virtual void show_error(const QString& title, const QString& text) = 0;
+    // A question with the answers "是" and "否"; true for "是". Stand-ins that
+    // do not answer say no.
+    virtual bool ask_yes_no(const QString& /*title*/, const QString& /*text*/) { return false; }
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@ class QtMessageDialogs final : public MessageDialogs {
   public:
     void show_information(const QString& title, const QString& text) override;
     void show_error(const QString& title, const QString& text) override;
+    bool ask_yes_no(const QString& title, const QString& text) override;
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include "app/detection_components.h"
 #include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
+#include "app/template_capture.h"
+#include "app/template_capture_window.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -62,7 +65,7 @@ class ControlWindowFakesTest : public ::testing::Test {
             return info;
         };
         services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [] { return std::make_shared<platform::fake::FakeKeyHook>(); };
+        services.open_key_hook = [this] { return key_hook_; };
         root_ = std::make_unique<ControlRoot>();
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
     }
@@ -88,6 +91,8 @@ class ControlWindowFakesTest : public ::testing::Test {
     fs::path previous_;
     std::optional<std::string> cpu_description_ = "  Fake   Core\t CPU  ";
     platform::fake::FakeScreen screen_;
+    std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
+        std::make_shared<platform::fake::FakeKeyHook>();
     std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
         std::make_shared<test_support::RecordingMessageDialogs>();
     std::unique_ptr<ControlRoot> root_;
@@ -338,6 +343,131 @@ TEST_F(ControlWindowFakesTest, TuningWindowOpensBesideTheControlWindow) {
     EXPECT_TRUE(root_->screen()->availableGeometry().contains(tuning->frameGeometry()));
     tuning->close();
     root_->close();
+}
+
+// A switch to 2K without its template offers to make it from the 1K one with
+// the scaler's arithmetic; declined, nothing is written.
+TEST_F(ControlWindowFakesTest, MissingTwoKTemplateIsMadeFromTheOneKTemplateOnRequest) {
+    const ControlWidgets& w = gui_->widgets();
+    fs::create_directories("model");
+    ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(50, 100, CV_8UC3, cv::Scalar(1, 2, 3))));
+
+    dialogs_->answers = {false};
+    w.resolution_2k->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, MessageKind::question);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("未找到2k模板: model/2k.png")));
+    EXPECT_FALSE(fs::exists("model/2k.png"));
+    EXPECT_FALSE(gui_->current_template());
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("未找到2k模板: model/2k.png"));
+
+    dialogs_->answers = {true};
+    w.resolution_1k->click();
+    w.resolution_2k->click();
+    ASSERT_TRUE(gui_->current_template());
+    EXPECT_EQ(gui_->current_template()->size(), cv::Size(133, 67));
+    EXPECT_EQ(gui_->template_path(), QStringLiteral("model/2k.png"));
+    EXPECT_EQ(w.status_label->text(),
+              QStringLiteral("已用1K模板生成2k模板: model/2k.png (133x67)"));
+
+    // Present now: switching back and forth asks nothing more.
+    messages().clear();
+    w.resolution_1k->click();
+    w.resolution_2k->click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(gui_->current_template()->size(), cv::Size(133, 67));
+}
+
+std::string file_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Arm, hotkey, frozen frames, crop, save: the crop goes to the resolution's
+// template path through a temporary file (the old file kept as .bak) and is
+// the template at once; the settings file stays as it was.
+TEST_F(ControlWindowFakesTest, CaptureFlowFromHotkeyToLoadedTemplate) {
+    const ControlWidgets& w = gui_->widgets();
+    TemplateCapture& capture = gui_->template_capture();
+    gui_->update_region(0, 0, 64, 48);
+    fs::create_directories("model");
+    std::ofstream("model/1k.png") << "the old template";
+    QTest::qWait(1500);  // the saves that the region writes scheduled are done
+    const std::string settings_before = file_bytes("last_config.json");
+
+    screen_.set_fill({0, 0, 200, 255});  // BGRA: red first
+    w.capture_template_btn->click();
+    ASSERT_TRUE(capture.armed());
+    EXPECT_EQ(key_hook_->hook_count(), 1u);  // the hotkey
+    EXPECT_EQ(w.capture_template_btn->text(), QStringLiteral("冻结画面 (F8)"));
+    EXPECT_TRUE(w.cancel_capture_btn->isVisibleTo(root_.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen_.requests().size() >= 5; }, 5000));
+    screen_.set_fill({0, 200, 0, 255});  // then green
+    const std::size_t seen = screen_.requests().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen_.requests().size() >= seen + 5; }, 5000));
+
+    // F8 (other keys untouched), as the facility's thread reports it.
+    EXPECT_EQ(key_hook_->deliver("f7"), platform::HookDecision::Pass);
+    EXPECT_EQ(key_hook_->deliver("f8"), platform::HookDecision::Swallow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.window() != nullptr; }, 5000));
+    TemplateCaptureWindow* window = capture.window();
+    EXPECT_FALSE(capture.armed());  // frozen: nothing more is kept
+    EXPECT_EQ(gui_->detection().state.frame_sink(), nullptr);
+    EXPECT_EQ(key_hook_->hook_count(), 0u);  // the hotkey is released
+    ASSERT_GE(window->frame_count(), 2);
+    // Identical grabs share their pixels: two pictures, whatever the count.
+    window->show_frame(0);
+    window->set_crop(QRect(10, 5, 20, 12));
+    EXPECT_EQ(window->cropped().at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 200));
+    window->show_frame(window->frame_count() - 1);
+    EXPECT_EQ(window->cropped().size(), cv::Size(20, 12));
+    EXPECT_EQ(window->cropped().at<cv::Vec3b>(0, 0), cv::Vec3b(0, 200, 0));
+    auto* crop_label = window->findChild<QLabel*>(QStringLiteral("crop_label"));
+    ASSERT_NE(crop_label, nullptr);
+    EXPECT_TRUE(crop_label->text().contains(QStringLiteral("20x12")));
+
+    window->show_frame(0);  // the red moment
+    window->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.window() == nullptr; }, 5000));
+    EXPECT_EQ(file_bytes("model/1k.png.bak"), "the old template");
+    const auto saved = cv::imread("model/1k.png");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.size(), cv::Size(20, 12));
+    EXPECT_EQ(saved.at<cv::Vec3b>(6, 10), cv::Vec3b(0, 0, 200));
+    ASSERT_TRUE(gui_->current_template());
+    EXPECT_EQ(gui_->current_template()->size(), cv::Size(20, 12));
+    EXPECT_EQ(gui_->detection().state.current_template()->size(), cv::Size(20, 12));
+    EXPECT_EQ(gui_->template_path(), QStringLiteral("model/1k.png"));
+    EXPECT_TRUE(w.status_label->text().startsWith(
+        QStringLiteral("已保存并加载1k模板: model/1k.png (20x12)")));
+    for (const auto& entry : fs::directory_iterator("model")) {  // no temporary file left
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "1k.png" || name == "1k.png.bak") << name;
+    }
+    QTest::qWait(1300);
+    EXPECT_EQ(file_bytes("last_config.json"), settings_before);
+    EXPECT_EQ(w.capture_template_btn->text(), QStringLiteral("截取模板"));
+}
+
+TEST_F(ControlWindowFakesTest, DisarmingFreesTheFramesAndTheHotkey) {
+    const ControlWidgets& w = gui_->widgets();
+    TemplateCapture& capture = gui_->template_capture();
+    gui_->update_region(0, 0, 64, 48);
+    w.capture_template_btn->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capture.arm().ring() && capture.arm().ring()->size() > 0; }, 5000));
+    EXPECT_NE(gui_->detection().state.frame_sink(), nullptr);
+    w.cancel_capture_btn->click();
+    EXPECT_FALSE(capture.armed());
+    EXPECT_EQ(capture.arm().ring(), nullptr);
+    EXPECT_EQ(gui_->detection().state.frame_sink(), nullptr);
+    EXPECT_EQ(key_hook_->hook_count(), 0u);
+    EXPECT_EQ(key_hook_->deliver("f8"), platform::HookDecision::Pass);
+    const std::size_t grabs = screen_.requests().size();
+    QTest::qWait(200);
+    EXPECT_EQ(screen_.requests().size(), grabs);  // its thread has ended
+    EXPECT_FALSE(w.cancel_capture_btn->isVisibleTo(root_.get()));
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("已取消模板截取，画面缓存已释放"));
 }
 
 }  // namespace

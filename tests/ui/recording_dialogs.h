@@ -13,7 +13,7 @@
 
 namespace test_support {
 
-enum class MessageKind { information, error };
+enum class MessageKind { information, error, question };
 
 struct RecordedMessage {
     MessageKind kind;
@@ -29,8 +29,17 @@ class RecordingMessageDialogs final : public ui::MessageDialogs {
     void show_error(const QString& title, const QString& text) override {
         messages.push_back({MessageKind::error, title, text});
     }
+    // Answered from `answers`, no when it is empty.
+    bool ask_yes_no(const QString& title, const QString& text) override {
+        messages.push_back({MessageKind::question, title, text});
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 
     std::vector<RecordedMessage> messages;
+    std::deque<bool> answers;
 };
 
 // Without a queued answer a dialog is cancelled.

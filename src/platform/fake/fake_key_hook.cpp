@@ -27,6 +27,15 @@ HookId FakeKeyHook::add_hook(HookCallback callback) {
     return id;
 }
 
+HookId FakeKeyHook::add_hotkey(std::string_view key_name, std::function<void()> on_press) {
+    return add_hook(
+        [name = std::string(key_name), on_press = std::move(on_press)](std::string_view seen) {
+            if (seen != name) return HookDecision::Pass;
+            on_press();
+            return HookDecision::Swallow;
+        });
+}
+
 void FakeKeyHook::remove_hook(HookId id) {
     std::lock_guard lock(mutex_);
     if (remove_failure_) throw PlatformError(*remove_failure_);

@@ -30,6 +30,8 @@ class FakeKeyHook final : public KeyHook {
     void send_key(std::string_view name, KeyDirection direction) override;
     void send_scan_code(int scan_code, KeyDirection direction) override;
     HookId add_hook(HookCallback callback) override;
+    // A hotkey is a hook that swallows its key and reports each delivery of it.
+    HookId add_hotkey(std::string_view key_name, std::function<void()> on_press) override;
     void remove_hook(HookId id) override;
     void remove_all_hooks() override;
 

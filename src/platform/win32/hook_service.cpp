@@ -22,7 +22,9 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) 
         // goes by the scan code.
         const auto name = key_event_name(static_cast<int>(event->vkCode),
                                          static_cast<int>(event->scanCode), extent);
-        if (name && HookService::instance().decide(*name) == HookDecision::Swallow) {
+        const KeyDirection direction =
+            (message == WM_KEYUP || message == WM_SYSKEYUP) ? KeyDirection::Up : KeyDirection::Down;
+        if (name && HookService::instance().decide(*name, direction) == HookDecision::Swallow) {
             return SWALLOW_EVENT;
         }
     }
@@ -50,12 +52,24 @@ HookService::~HookService() {
 }
 
 HookId HookService::add(HookCallback callback) {
+    return add_entry(std::move(callback), std::nullopt);
+}
+
+HookId HookService::add_hotkey(std::string key_name, std::function<void()> on_press) {
+    return add_entry({}, Hotkey{std::move(key_name), std::move(on_press), false});
+}
+
+HookId HookService::add_entry(HookCallback callback, std::optional<Hotkey> hotkey) {
     std::lock_guard control(control_mutex_);
     HookId id = 0;
     {
         std::lock_guard lock(callbacks_mutex_);
         id = next_id_++;
-        callbacks_.emplace(id, std::move(callback));
+        if (hotkey) {
+            hotkeys_.emplace(id, std::move(*hotkey));
+        } else {
+            callbacks_.emplace(id, std::move(callback));
+        }
     }
     if (!thread_.joinable()) {
         try {
@@ -63,6 +77,7 @@ HookId HookService::add(HookCallback callback) {
         } catch (...) {
             std::lock_guard lock(callbacks_mutex_);
             callbacks_.erase(id);
+            hotkeys_.erase(id);
             throw;
         }
     }
@@ -75,14 +90,23 @@ void HookService::remove(HookId id) {
     {
         std::lock_guard lock(callbacks_mutex_);
         callbacks_.erase(id);
-        now_empty = callbacks_.empty();
+        hotkeys_.erase(id);
+        now_empty = callbacks_.empty() && hotkeys_.empty();
     }
     // The hook thread takes callbacks_mutex_ itself, so it is joined without it.
     if (now_empty) stop_thread();
 }
 
-HookDecision HookService::decide(std::string_view key_name) {
+HookDecision HookService::decide(std::string_view key_name, KeyDirection direction) {
     std::lock_guard lock(callbacks_mutex_);
+    bool hotkey = false;
+    for (auto& [id, entry] : hotkeys_) {
+        if (entry.key_name != key_name) continue;
+        hotkey = true;
+        if (direction == KeyDirection::Down && !entry.held) entry.on_press();
+        entry.held = direction == KeyDirection::Down;
+    }
+    if (hotkey) return HookDecision::Swallow;
     for (const auto& [id, callback] : callbacks_) {
         if (callback(key_name) == HookDecision::Swallow) return HookDecision::Swallow;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/key_hook.h"
@@ -17,10 +20,13 @@ class HookService {
     static HookService& instance();
 
     HookId add(HookCallback callback);
+    // Presses of the named key are reported (one per press, auto-repeat
+    // ignored) and all its events swallowed.
+    HookId add_hotkey(std::string key_name, std::function<void()> on_press);
     void remove(HookId id);
 
     // Called on the hook thread for each key event.
-    HookDecision decide(std::string_view key_name);
+    HookDecision decide(std::string_view key_name, KeyDirection direction);
 
     HookService(const HookService&) = delete;
     HookService& operator=(const HookService&) = delete;
@@ -37,7 +43,16 @@ class HookService {
 
     std::mutex control_mutex_;    // add, remove, thread start and stop
     std::mutex callbacks_mutex_;  // the callbacks, also taken on the hook thread
+    struct Hotkey {
+        std::string key_name;
+        std::function<void()> on_press;
+        bool held = false;
+    };
+
+    HookId add_entry(HookCallback callback, std::optional<Hotkey> hotkey);
+
     std::map<HookId, HookCallback> callbacks_;
+    std::map<HookId, Hotkey> hotkeys_;
     HookId next_id_ = 1;
     std::thread thread_;
     unsigned long thread_id_ = 0;

@@ -62,6 +62,14 @@ class Win32KeyHook final : public KeyHook {
         return id;
     }
 
+    HookId add_hotkey(std::string_view key_name, std::function<void()> on_press) override {
+        const HookId id =
+            win32::HookService::instance().add_hotkey(std::string(key_name), std::move(on_press));
+        std::lock_guard lock(mutex_);
+        own_.insert(id);
+        return id;
+    }
+
     void remove_hook(HookId id) override {
         {
             std::lock_guard lock(mutex_);

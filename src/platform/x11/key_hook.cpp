@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -78,29 +79,26 @@ class X11KeyHook final : public KeyHook {
         std::lock_guard lock(mutex_);
         discard_grabbed_events();
         const auto keycodes = keycodes_swallowed_by(callback);
-        std::vector<KeyCode> newly_grabbed;
-        for (const KeyCode keycode : keycodes) {
-            if (grab_counts_[keycode]++ == 0) newly_grabbed.push_back(keycode);
-        }
-        if (!newly_grabbed.empty()) {
-            int error = Success;
-            {
-                x11::ErrorTrap trap(display_.get());
-                for (const KeyCode keycode : newly_grabbed) {
-                    XGrabKey(display_.get(), keycode, AnyModifier, root_, False, GrabModeAsync,
-                             GrabModeAsync);
-                }
-                error = trap.sync_and_check();
-            }
-            if (error != Success) {
-                release(keycodes);
-                throw PlatformError(error == BadAccess
-                                        ? "another client already grabs a key of this hook"
-                                        : "the X server refused a key grab");
-            }
-        }
+        grab(keycodes);
         const HookId id = next_id_++;
         hooks_.emplace(id, keycodes);
+        return id;
+    }
+
+    // The hotkey is a swallowing hook of its own keycodes whose presses, read
+    // by the watcher, are reported.
+    HookId add_hotkey(std::string_view key_name, std::function<void()> on_press) override {
+        std::lock_guard lock(mutex_);
+        discard_grabbed_events();
+        const std::string wanted(key_name);
+        const auto keycodes = keycodes_swallowed_by([&wanted](std::string_view name) {
+            return name == wanted ? HookDecision::Swallow : HookDecision::Pass;
+        });
+        if (keycodes.empty()) throw PlatformError("no key called '" + wanted + "'");
+        grab(keycodes);
+        const HookId id = next_id_++;
+        hooks_.emplace(id, keycodes);
+        hotkeys_.emplace(id, Hotkey{keycodes, std::move(on_press)});
         return id;
     }
 
@@ -110,6 +108,7 @@ class X11KeyHook final : public KeyHook {
         if (it == hooks_.end()) return;
         const auto keycodes = std::move(it->second);
         hooks_.erase(it);
+        hotkeys_.erase(id);
         release(keycodes);
         discard_grabbed_events();
     }
@@ -118,10 +117,40 @@ class X11KeyHook final : public KeyHook {
         std::lock_guard lock(mutex_);
         for (const auto& [id, keycodes] : hooks_) release(keycodes);
         hooks_.clear();
+        hotkeys_.clear();
         discard_grabbed_events();
     }
 
   private:
+    struct Hotkey {
+        std::set<KeyCode> keycodes;
+        std::function<void()> on_press;
+    };
+
+    // Adds one share of the grab of each keycode. Called with mutex_ held.
+    void grab(const std::set<KeyCode>& keycodes) {
+        std::vector<KeyCode> newly_grabbed;
+        for (const KeyCode keycode : keycodes) {
+            if (grab_counts_[keycode]++ == 0) newly_grabbed.push_back(keycode);
+        }
+        if (newly_grabbed.empty()) return;
+        int error = Success;
+        {
+            x11::ErrorTrap trap(display_.get());
+            for (const KeyCode keycode : newly_grabbed) {
+                XGrabKey(display_.get(), keycode, AnyModifier, root_, False, GrabModeAsync,
+                         GrabModeAsync);
+            }
+            error = trap.sync_and_check();
+        }
+        if (error != Success) {
+            release(keycodes);
+            throw PlatformError(error == BadAccess
+                                    ? "another client already grabs a key of this hook"
+                                    : "the X server refused a key grab");
+        }
+    }
+
     std::set<KeyCode> keycodes_swallowed_by(const HookCallback& callback) {
         int min_keycode = 0;
         int max_keycode = 0;
@@ -164,6 +193,10 @@ class X11KeyHook final : public KeyHook {
             if (event.type == KeyPress) {
                 XUngrabKeyboard(display, event.xkey.time);
                 XFlush(display);
+                const auto keycode = static_cast<KeyCode>(event.xkey.keycode);
+                for (const auto& [id, hotkey] : hotkeys_) {
+                    if (hotkey.keycodes.count(keycode) != 0) hotkey.on_press();
+                }
             }
         }
     }
@@ -182,6 +215,7 @@ class X11KeyHook final : public KeyHook {
     x11::DisplayPtr display_ = x11::open_display();
     Window root_;
     std::map<HookId, std::set<KeyCode>> hooks_;
+    std::map<HookId, Hotkey> hotkeys_;
     std::map<KeyCode, int> grab_counts_;
     HookId next_id_ = 1;
     std::atomic<bool> stop_watching_{false};

@@ -5,12 +5,15 @@
 #include <string>
 #include <system_error>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <opencv2/imgproc.hpp>
 
 #include "detection/image_loader.h"
+#include "settings/settings_file.h"
+#include "settings/template_paths.h"
 #include "tools/template_scaler/console_line.h"
 #include "tools/template_scaler/image_file_writer.h"
 #include "tools/template_scaler/preview_canvas.h"
@@ -18,6 +21,7 @@
 #include "tools/template_scaler/save_naming.h"
 #include "tools/template_scaler/scale_calculation.h"
 #include "tools/template_scaler/screen_resolution.h"
+#include "tools/template_scaler/template_directory.h"
 #include "tools/template_scaler/template_loading.h"
 #include "tools/template_scaler/whole_number.h"
 #include "ui/image_windows.h"
@@ -257,6 +261,33 @@ void TemplateScalerApp::save_scaled_template() {
         set_status(QStringLiteral("已保存缩放后的模板到: ") + save_path);
         messages_.show_information(QStringLiteral("保存成功"),
                                    QStringLiteral("缩放后的模板已保存到:\n") + save_path);
+    } catch (const std::exception& e) {
+        const QString message = QStringLiteral("保存缩放模板时出错: ") + error_text(e);
+        print_line(message.toStdString());
+        set_status(message);
+        messages_.show_error(QStringLiteral("保存失败"),
+                             QStringLiteral("保存过程中出错: ") + error_text(e));
+    }
+}
+
+void TemplateScalerApp::save_to_template_folder() {
+    if (!scaled_template_) {
+        messages_.show_information(TITLE_HINT, QStringLiteral("请先预览缩放后的模板"));
+        return;
+    }
+    try {
+        const std::string resolution = template_resolution_->currentData().toString().toStdString();
+        const auto path = settings::template_path_for(settings::LAST_CONFIG_FILE, resolution);
+        if (!path) throw std::runtime_error("未知的分辨率: " + resolution);
+        const QString shown = QString::fromStdString(*path);
+        print_line("准备保存图片到: " + *path);
+        print_line("图片尺寸: " + shape_text(*scaled_template_));
+        const auto backup = save_template_file(settings::path_from_utf8(*path), *scaled_template_);
+        QString message = QStringLiteral("缩放后的模板已保存到:\n") + shown;
+        if (backup) message += QStringLiteral("\n原文件已备份为: ") + ui::to_qstring(*backup);
+        set_status(QStringLiteral("已保存%1模板到: ").arg(QString::fromStdString(resolution)) +
+                   shown);
+        messages_.show_information(QStringLiteral("保存成功"), message);
     } catch (const std::exception& e) {
         const QString message = QStringLiteral("保存缩放模板时出错: ") + error_text(e);
         print_line(message.toStdString());

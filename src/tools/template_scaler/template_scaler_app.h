@@ -13,6 +13,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/message_dialogs.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -38,6 +39,10 @@ class TemplateScalerApp : public QWidget {
     void calculate_scale_ratio();
     void preview_scaled_template();
     void save_scaled_template();
+    // "保存到模板目录": saves the scaled image to the template path that the
+    // settings file names for the resolution chosen beside the button
+    // (default model/<resolution>.png), keeping a file already there as .bak.
+    void save_to_template_folder();
 
     // Draws `image` (BGR) fitted and centred on the preview surface.
     void display_preview(const cv::Mat& image);
@@ -71,6 +76,7 @@ class TemplateScalerApp : public QWidget {
     QLabel* scale_ratio_label_ = nullptr;
     QLineEdit* manual_width_ = nullptr;
     QLineEdit* manual_height_ = nullptr;
+    QComboBox* template_resolution_ = nullptr;  // "1k", "2k", "4k" as item data
     PreviewCanvas* preview_canvas_ = nullptr;
     QLabel* status_label_ = nullptr;
 };

@@ -1,4 +1,5 @@
 // The widget tree of the template scaler window.
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -158,6 +159,15 @@ void TemplateScalerApp::build_layout() {
                                  &TemplateScalerApp::preview_scaled_template));
         layout->addWidget(button(QStringLiteral("保存缩放后的模板"), "save_scaled_template", this,
                                  &TemplateScalerApp::save_scaled_template));
+        template_resolution_ = new QComboBox;
+        template_resolution_->setObjectName(QStringLiteral("template_resolution"));
+        for (const char* r : {"1k", "2k", "4k"}) {
+            template_resolution_->addItem(QString::fromLatin1(r).toUpper(), QString::fromLatin1(r));
+        }
+        template_resolution_->setCurrentIndex(1);  // 2K: the usual target
+        layout->addWidget(template_resolution_);
+        layout->addWidget(button(QStringLiteral("保存到模板目录"), "save_to_template_folder", this,
+                                 &TemplateScalerApp::save_to_template_folder));
         layout->addStretch(1);
         main_layout->addLayout(layout);
     }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <string_view>
 
 #include "platform/input.h"
@@ -265,6 +266,30 @@ TEST_F(KeyboardTest, HookSwallowsOnlyItsKeyUntilRemoved) {
     tap("d");
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, 'D'));
     EXPECT_TRUE(windows.wait_for_key(KeyEventType::Release, 'D'));
+}
+
+// The capture hotkey: one report per press (auto-repeat ignored), only its
+// own key swallowed, and the key reaches the window again once removed.
+TEST_F(KeyboardTest, HotkeyReportsEachPressOnceAndTakesOnlyItsKey) {
+    std::atomic<int> presses{0};
+    const auto id = hook->add_hotkey("f8", [&presses] { ++presses; });
+    hook->send_key("f8", KeyDirection::Down);
+    hook->send_key("f8", KeyDirection::Down);  // as auto-repeat sends it
+    hook->send_key("f8", KeyDirection::Up);
+    tap("e");
+    wait_for_marker();
+    EXPECT_EQ(presses.load(), 1);
+    EXPECT_FALSE(windows.received_key(VK_F8));
+    EXPECT_TRUE(windows.received_key('E'));
+    tap("f8");
+    wait_for_marker();
+    EXPECT_EQ(presses.load(), 2);
+
+    hook->remove_hook(id);
+    windows.clear();
+    tap("f8");
+    EXPECT_TRUE(windows.wait_for_key(KeyEventType::Press, VK_F8));
+    EXPECT_EQ(presses.load(), 2);
 }
 
 TEST_F(KeyboardTest, DigitHookSwallowsMainRowAndNumpadByScanCode) {

@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <string>
 
 #include "lock_keys.h"
@@ -177,6 +178,28 @@ TEST_F(KeyHookTest, SwallowsOnlyItsKeyUntilRemoved) {
     tap("d");
     EXPECT_TRUE(client.wait_for({KeyEventType::Press, XK_d}));
     EXPECT_TRUE(client.wait_for({KeyEventType::Release, XK_d}));
+}
+
+// The capture hotkey: each press is reported from the facility's thread
+// whichever window has the focus; F8 itself is swallowed, other keys pass.
+TEST_F(KeyHookTest, HotkeyReportsPressesAndTakesOnlyItsKey) {
+    std::atomic<int> presses{0};
+    const auto id = hook->add_hotkey("f8", [&presses] { ++presses; });
+    tap("f8");
+    tap("a");
+    wait_for_marker();
+    EXPECT_TRUE(test_support::wait_until([&] { return presses.load() == 1; }));
+    EXPECT_FALSE(received(XK_F8));
+    EXPECT_TRUE(received(XK_a));
+    tap("f8");
+    EXPECT_TRUE(test_support::wait_until([&] { return presses.load() == 2; }));
+
+    hook->remove_hook(id);
+    client.clear();
+    tap("f8");
+    EXPECT_TRUE(client.wait_for({KeyEventType::Press, XK_F8}));
+    EXPECT_EQ(presses.load(), 2);
+    EXPECT_THROW(hook->add_hotkey("no such key", [] {}), platform::PlatformError);
 }
 
 TEST_F(KeyHookTest, DigitHookSwallowsMainRowAndKeypadWithNumLockOnAndOff) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -471,6 +472,45 @@ TEST_F(TemplateScalerAppTest, TheProposedNameDescribesTheImageThatIsSaved) {
     const std::optional<cv::Mat> saved = detection::cv2_imread(ui::to_path(save_path));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
+}
+
+// "保存到模板目录": the path that the settings file names for the chosen
+// resolution, or model/<resolution>.png; an older file there is kept.
+TEST_F(TemplateScalerAppTest, SavesToTheTemplatePathOfTheChosenResolution) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    choose_template(write_image(QStringLiteral("1k.png"), red_template(100, 50)));
+    click("preview_scaled_template");  // 133 by 67 for the 2560 by 1440 screen
+    auto* resolution = app_->findChild<QComboBox*>(QStringLiteral("template_resolution"));
+    ASSERT_NE(resolution, nullptr);
+
+    // No settings file: the default path, its folder created.
+    resolution->setCurrentIndex(2);  // 4K
+    messages_.messages.clear();
+    click("save_to_template_folder");
+    auto saved = detection::cv2_imread("model/4k.png");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->size(), cv::Size(133, 67));
+    EXPECT_EQ(status(), QStringLiteral("已保存4k模板到: model/4k.png"));
+    EXPECT_EQ(take_single_message().title, QStringLiteral("保存成功"));
+
+    // The settings file names another path for 2K; a file there is kept as .bak.
+    std::ofstream("last_config.json")
+        << R"({"template_path": ["model/1k.png", "模板/二k.png", "model/4k.png"]})";
+    fs::create_directories(ui::to_path(QStringLiteral("模板")));
+    std::ofstream(ui::to_path(QStringLiteral("模板/二k.png"))) << "old";
+    resolution->setCurrentIndex(1);  // 2K
+    click("save_to_template_folder");
+    saved = detection::cv2_imread(ui::to_path(QStringLiteral("模板/二k.png")));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->size(), cv::Size(133, 67));
+    std::ifstream kept(ui::to_path(QStringLiteral("模板/二k.png.bak")));
+    std::string old;
+    kept >> old;
+    EXPECT_EQ(old, "old");
+    const auto message = take_single_message();
+    EXPECT_TRUE(message.text.contains(QStringLiteral("原文件已备份为")));
+    fs::current_path(previous);
 }
 
 }  // namespace

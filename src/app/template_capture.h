@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include "app/template_capture_window.h"
+#include "capture/capture_arm.h"
+#include "platform/key_hook.h"
+
+namespace ui {
+class MessageDialogs;
+}
+
+namespace app {
+
+// The hotkey that freezes an armed capture.
+inline constexpr const char* CAPTURE_HOTKEY = "f8";
+
+// Template capture as the control window runs it: the button arms (frames of
+// the last 1.5 s kept, the hotkey F8 taken through the key hook facility);
+// the button again or the hotkey freezes them and opens the capture window;
+// saving writes the crop to the resolution's template path and makes it the
+// template. The settings file is not touched. GUI thread only.
+class TemplateCapture : public QObject {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<void(const QString&)> set_status;
+        // The selected resolution text and the template path it names.
+        std::function<std::string()> resolution;
+        std::function<std::optional<std::string>()> target_path;
+        // A template file was written: load it as the current template.
+        std::function<void(const std::string& path, const cv::Mat& image)> use_template;
+    };
+
+    TemplateCapture(detection::DetectionState& state, detection::GrabberFactory open_grabber,
+                    detection::Clock& clock, capture::CaptureArm::RunActive run_active,
+                    std::shared_ptr<platform::KeyHook> key_hook,
+                    std::shared_ptr<ui::MessageDialogs> dialogs, Hooks hooks,
+                    QObject* parent = nullptr);
+    ~TemplateCapture() override;
+
+    // The button "截取模板": arms, or freezes when armed.
+    void toggle();
+    // Stops keeping frames and frees them; the hotkey is released.
+    void disarm();
+    void freeze_and_open();
+
+    bool armed() const { return arm_.armed(); }
+    const capture::CaptureArm& arm() const { return arm_; }
+    TemplateCaptureWindow* window() const { return window_; }
+
+  signals:
+    // Armed, frozen into a window, or idle again: for the buttons.
+    void state_changed();
+
+  private:
+    void release_hotkey();
+    bool save(const cv::Mat& crop);
+
+    capture::CaptureArm arm_;
+    std::shared_ptr<platform::KeyHook> key_hook_;
+    std::shared_ptr<ui::MessageDialogs> dialogs_;
+    Hooks hooks_;
+    std::optional<platform::HookId> hotkey_;
+    QPointer<TemplateCaptureWindow> window_;
+};
+
+}  // namespace app

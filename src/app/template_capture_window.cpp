@@ -1,0 +1,158 @@
+#include "app/template_capture_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/basketball_theme.h"
+#include "app/frame_crop_view.h"
+#include "ui/mat_image.h"
+#include "ui/theme.h"
+#include "ui/window_placement.h"
+
+namespace app {
+namespace {
+
+constexpr int MARGIN_PX = 10;
+constexpr int SPACING_PX = 5;
+
+QPushButton* named_button(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+}  // namespace
+
+TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame> frames,
+                                             const QString& target_text, SaveHandler on_save)
+    : QWidget(nullptr, Qt::Window), frames_(std::move(frames)), on_save_(std::move(on_save)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("template_capture"));
+    setWindowTitle(QStringLiteral("截取模板"));
+    setup_basketball_theme(this);
+    setStyleSheet(styleSheet() + QStringLiteral("QWidget#template_capture { background: %1; }")
+                                     .arg(QString::fromLatin1(ui::THEME_BACKGROUND)));
+
+    const cv::Size size = frames_.empty() ? cv::Size() : frames_.back().image.size();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(MARGIN_PX, MARGIN_PX, MARGIN_PX, MARGIN_PX);
+    column->setSpacing(SPACING_PX);
+    auto* hint = new QLabel(
+        QStringLiteral("拖动滑块找到该释放的那一帧，再在画面上按住鼠标左键框选模板"), this);
+    column->addWidget(hint);
+    view_ = new FrameCropView(QSize(size.width, size.height), this);
+    column->addWidget(view_, 0, Qt::AlignHCenter);
+
+    auto* scrub = new QHBoxLayout;
+    auto* previous = named_button(QStringLiteral("上一帧"), "previous_frame_btn", this);
+    auto* next = named_button(QStringLiteral("下一帧"), "next_frame_btn", this);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("frame_slider"));
+    slider_->setRange(0, std::max(0, frame_count() - 1));
+    frame_label_ = new QLabel(this);
+    frame_label_->setObjectName(QStringLiteral("frame_label"));
+    scrub->addWidget(previous);
+    scrub->addWidget(slider_, 1);
+    scrub->addWidget(next);
+    scrub->addWidget(frame_label_);
+    column->addLayout(scrub);
+
+    auto* info = new QHBoxLayout;
+    crop_label_ = new QLabel(this);
+    crop_label_->setObjectName(QStringLiteral("crop_label"));
+    info->addWidget(crop_label_);
+    info->addStretch(1);
+    info->addWidget(new QLabel(QStringLiteral("保存到: ") + target_text, this));
+    column->addLayout(info);
+
+    auto* actions = new QHBoxLayout;
+    auto* save_button = named_button(QStringLiteral("保存模板"), "save_template_btn", this);
+    auto* cancel = named_button(QStringLiteral("取消"), "cancel_capture_btn", this);
+    actions->addStretch(1);
+    actions->addWidget(save_button);
+    actions->addWidget(cancel);
+    column->addLayout(actions);
+
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) { show_frame(value); });
+    connect(previous, &QPushButton::clicked, this, [this] { show_frame(index_ - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { show_frame(index_ + 1); });
+    connect(view_, &FrameCropView::crop_changed, this, [this] { update_crop_text(); });
+    connect(save_button, &QPushButton::clicked, this, [this] { save(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+
+    show_frame(frame_count() - 1);  // the newest: the moment the player froze
+    update_crop_text();
+    adjustSize();
+    ui::place_beside_anchor(*this);
+}
+
+TemplateCaptureWindow::~TemplateCaptureWindow() = default;
+
+void TemplateCaptureWindow::show_frame(int index) {
+    if (frames_.empty()) return;
+    index_ = std::clamp(index, 0, frame_count() - 1);
+    if (slider_->value() != index_) slider_->setValue(index_);  // comes back here once
+    const capture::CapturedFrame& frame = frames_[static_cast<std::size_t>(index_)];
+    view_->set_image(ui::to_qimage(frame.image));
+    const double before_s = frame.timestamp_s - frames_.back().timestamp_s;
+    frame_label_->setText(QStringLiteral("第 %1/%2 帧  %3 秒")
+                              .arg(index_ + 1)
+                              .arg(frame_count())
+                              .arg(before_s, 0, 'f', 3));
+}
+
+void TemplateCaptureWindow::set_crop(const QRect& frame_px) {
+    view_->set_crop(frame_px);
+}
+
+std::optional<QRect> TemplateCaptureWindow::crop() const {
+    return view_->crop();
+}
+
+cv::Mat TemplateCaptureWindow::cropped() const {
+    const auto area = view_->crop();
+    if (!area || frames_.empty()) return {};
+    const cv::Mat& image = frames_[static_cast<std::size_t>(index_)].image;
+    return image(cv::Rect(area->x(), area->y(), area->width(), area->height())).clone();
+}
+
+void TemplateCaptureWindow::update_crop_text() {
+    const auto area = view_->crop();
+    crop_label_->setText(area ? QStringLiteral("裁剪区域: %1x%2 (X=%3, Y=%4)")
+                                    .arg(area->width())
+                                    .arg(area->height())
+                                    .arg(area->x())
+                                    .arg(area->y())
+                              : QStringLiteral("裁剪区域: 未选择（在画面上拖动鼠标）"));
+}
+
+void TemplateCaptureWindow::save() {
+    const cv::Mat crop = cropped();
+    if (crop.empty()) {
+        crop_label_->setText(QStringLiteral("请先在画面上框选模板区域"));
+        return;
+    }
+    if (on_save_ && on_save_(crop)) close();
+}
+
+void TemplateCaptureWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left) {
+        show_frame(index_ - 1);
+    } else if (event->key() == Qt::Key_Right) {
+        show_frame(index_ + 1);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TemplateCaptureWindow::closeEvent(QCloseEvent* event) {
+    emit closed();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace app
