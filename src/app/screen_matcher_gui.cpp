@@ -212,8 +212,9 @@ void ScreenMatcherGUI::create_template_capture() {
             [this] { template_capture_->disarm(); });
     connect(template_capture_, &TemplateCapture::state_changed, this, [this] {
         const bool armed = template_capture_->armed();
-        widgets_.capture_template_btn->setText(armed ? QStringLiteral("冻结画面 (F8)")
-                                                     : QStringLiteral("截取模板"));
+        widgets_.capture_template_btn->setText(
+            armed ? QStringLiteral("冻结画面 (%1)").arg(template_capture_->hotkey_text())
+                  : QStringLiteral("截取模板"));
         widgets_.cancel_capture_btn->setVisible(armed);
     });
 }

@@ -4,6 +4,7 @@
 
 #include "app/template_capture_window.h"
 #include "common/console.h"
+#include "settings/preferences.h"
 #include "settings/template_paths.h"
 #include "tools/template_scaler/template_directory.h"
 #include "ui/message_dialogs.h"
@@ -48,10 +49,11 @@ void TemplateCapture::toggle() {
         return;
     }
     arm_.arm();
-    QString hotkey_note = QStringLiteral("按F8或点击「冻结画面」");
+    hotkey_name_ = settings::capture_hotkey(settings::PREFERENCES_FILE);
+    QString hotkey_note = QStringLiteral("按%1或点击「冻结画面」").arg(hotkey_text());
     try {
         // Runs on the facility's thread: only a post to this object.
-        hotkey_ = key_hook_->add_hotkey(CAPTURE_HOTKEY, [this] {
+        hotkey_ = key_hook_->add_hotkey(hotkey_name_, [this] {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
@@ -60,7 +62,7 @@ void TemplateCapture::toggle() {
                 Qt::QueuedConnection);
         });
     } catch (const std::exception& e) {
-        hotkey_note = QStringLiteral("F8热键不可用（") + q(e.what()) +
+        hotkey_note = QStringLiteral("%1热键不可用（").arg(hotkey_text()) + q(e.what()) +
                       QStringLiteral("），请点击「冻结画面」");
     }
     hooks_.set_status(QStringLiteral("模板截取中: ") + hotkey_note +
@@ -68,12 +70,16 @@ void TemplateCapture::toggle() {
     emit state_changed();
 }
 
+QString TemplateCapture::hotkey_text() const {
+    return q(hotkey_name_.empty() ? settings::DEFAULT_CAPTURE_HOTKEY : hotkey_name_).toUpper();
+}
+
 void TemplateCapture::release_hotkey() {
     if (!hotkey_) return;
     try {
         key_hook_->remove_hook(*hotkey_);
     } catch (const std::exception& e) {
-        common::stdout_console().print_line(std::string("释放F8热键时出错: ") + e.what());
+        common::stdout_console().print_line("释放" + hotkey_name_ + "热键时出错: " + e.what());
     }
     hotkey_.reset();
 }
@@ -106,7 +112,9 @@ void TemplateCapture::freeze_and_open() {
     const std::optional<std::string> target = hooks_.target_path();
     window_ = new TemplateCaptureWindow(std::move(frames), q(target.value_or("")),
                                         [this](const cv::Mat& crop) { return save(crop); });
+    saved_ = false;
     connect(window_, &TemplateCaptureWindow::closed, this, [this] {
+        if (!saved_) hooks_.set_status(QStringLiteral("已关闭截取窗口，未保存模板，画面已释放"));
         QMetaObject::invokeMethod(
             this, [this] { emit state_changed(); }, Qt::QueuedConnection);
     });
@@ -128,6 +136,7 @@ bool TemplateCapture::save(const cv::Mat& crop) {
         const auto backup =
             template_scaler::save_template_file(settings::path_from_utf8(*target), crop);
         hooks_.use_template(*target, crop);
+        saved_ = true;
         QString status = QStringLiteral("已保存并加载%1模板: %2 (%3x%4)")
                              .arg(q(hooks_.resolution()), q(*target))
                              .arg(crop.cols)

@@ -21,11 +21,9 @@ class MessageDialogs;
 
 namespace app {
 
-// The hotkey that freezes an armed capture.
-inline constexpr const char* CAPTURE_HOTKEY = "f8";
-
 // Template capture as the control window runs it: the button arms (frames of
-// the last 1.5 s kept, the hotkey F8 taken through the key hook facility);
+// the last 1.5 s kept, the hotkey taken through the key hook facility: F8, or
+// "capture_hotkey" of the preferences file, read at every arming);
 // the button again or the hotkey freezes them and opens the capture window;
 // saving writes the crop to the resolution's template path and makes it the
 // template. The settings file is not touched. GUI thread only.
@@ -57,6 +55,8 @@ class TemplateCapture : public QObject {
     bool armed() const { return arm_.armed(); }
     const capture::CaptureArm& arm() const { return arm_; }
     TemplateCaptureWindow* window() const { return window_; }
+    // The hotkey as shown ("F8"), read from the preferences when armed.
+    QString hotkey_text() const;
 
   signals:
     // Armed, frozen into a window, or idle again: for the buttons.
@@ -71,6 +71,8 @@ class TemplateCapture : public QObject {
     std::shared_ptr<ui::MessageDialogs> dialogs_;
     Hooks hooks_;
     std::optional<platform::HookId> hotkey_;
+    std::string hotkey_name_;
+    bool saved_ = false;  // the open window's crop was saved
     QPointer<TemplateCaptureWindow> window_;
 };
 

@@ -470,5 +470,26 @@ TEST_F(ControlWindowFakesTest, DisarmingFreesTheFramesAndTheHotkey) {
     EXPECT_EQ(w.status_label->text(), QStringLiteral("已取消模板截取，画面缓存已释放"));
 }
 
+// The preferences file may name another hotkey; a window closed without
+// saving writes nothing and says so.
+TEST_F(ControlWindowFakesTest, HotkeyFromThePreferencesAndAWindowClosedUnsaved) {
+    const ControlWidgets& w = gui_->widgets();
+    TemplateCapture& capture = gui_->template_capture();
+    gui_->update_region(0, 0, 64, 48);
+    std::ofstream("meterlock_preferences.json") << R"({"capture_hotkey": "F9"})";
+    w.capture_template_btn->click();
+    EXPECT_EQ(w.capture_template_btn->text(), QStringLiteral("冻结画面 (F9)"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capture.arm().ring() && capture.arm().ring()->size() > 0; }, 5000));
+    EXPECT_EQ(key_hook_->deliver("f8"), platform::HookDecision::Pass);
+    EXPECT_EQ(key_hook_->deliver("f9"), platform::HookDecision::Swallow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.window() != nullptr; }, 5000));
+    capture.window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.window() == nullptr; }, 5000));
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("已关闭截取窗口，未保存模板，画面已释放"));
+    EXPECT_FALSE(fs::exists("model/1k.png"));
+    EXPECT_EQ(w.capture_template_btn->text(), QStringLiteral("截取模板"));
+}
+
 }  // namespace
 }  // namespace app

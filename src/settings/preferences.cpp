@@ -1,0 +1,31 @@
+#include "settings/preferences.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/settings_file.h"
+
+namespace settings {
+
+std::string capture_hotkey(const std::filesystem::path& preferences_file) {
+    try {
+        const auto text = read_file_if_exists(preferences_file);
+        if (!text) return DEFAULT_CAPTURE_HOTKEY;
+        const nlohmann::json file = nlohmann::json::parse(*text);
+        if (!file.is_object()) return DEFAULT_CAPTURE_HOTKEY;
+        const auto it = file.find("capture_hotkey");
+        if (it == file.end() || !it->is_string() || it->get<std::string>().empty()) {
+            return DEFAULT_CAPTURE_HOTKEY;
+        }
+        std::string name = it->get<std::string>();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    } catch (const std::exception&) {
+        return DEFAULT_CAPTURE_HOTKEY;
+    }
+}
+
+}  // namespace settings
