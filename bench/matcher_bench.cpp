@@ -15,11 +15,14 @@
 
 #include "detection/template_matcher.h"
 #include "matching/exact_matcher.h"
+#include "matching/template_search.h"
 #include "meter_scenes.h"
 
 namespace {
 
 constexpr double OPENCV_TOLERANCE = 1e-5;
+// The threshold of the decision column (the default threshold).
+constexpr double DECISION_THRESHOLD = 0.90;
 constexpr double MIN_TIME_S = 0.3;
 // The machines are shared: each case runs this many times and the table keeps
 // the fastest run, the one least disturbed by other work.
@@ -133,6 +136,21 @@ int main(int argc, char** argv) {
                     detection::pyramid_template_matching(c->images.frame, c->images.templ));
             }
         })->Apply(repeat);
+        // The answer a detection run needs: does a window reach the threshold?
+        benchmark::RegisterBenchmark(("decide/" + c->label).c_str(), [c](benchmark::State& state) {
+            for (auto _ : state) {
+                if (!c->frame_before.empty()) {
+                    state.PauseTiming();
+                    for (int i = 0; i < FRAMES_BEFORE_APPEARANCE; ++i) {
+                        benchmark::DoNotOptimize(matching::decide_threshold(
+                            c->frame_before, c->images.templ, DECISION_THRESHOLD));
+                    }
+                    state.ResumeTiming();
+                }
+                benchmark::DoNotOptimize(matching::decide_threshold(
+                    c->images.frame, c->images.templ, DECISION_THRESHOLD));
+            }
+        })->Apply(repeat);
         benchmark::RegisterBenchmark(("opencv/" + c->label).c_str(), [c](benchmark::State& state) {
             cv::Mat result;
             double min_val = 0.0;
@@ -148,14 +166,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf(
-        "\nCPU time per frame, one thread, fastest of %d runs\n%-14s %-8s %-7s %10s %10s %8s %-8s "
-        "%s\n",
-        REPETITIONS, "scene", "frame", "templ", "ours_ms", "opencv_ms", "ratio", "path",
+        "\nCPU time per frame, one thread, fastest of %d runs; decide_ms: the decision at "
+        "threshold %.2f (exact within %.2f below it, far below proven)\n%-14s %-8s %-7s %10s %10s "
+        "%10s %8s %-8s %-9s %s\n",
+        REPETITIONS, DECISION_THRESHOLD, matching::EXACT_SCORE_BAND, "scene", "frame", "templ",
+        "ours_ms", "decide_ms", "opencv_ms", "ratio", "path", "decision",
         "outcome (ours | OpenCV)");
     for (const auto& c : cases) {
         const auto ours = reporter.times_ms.find("ours/" + c->label);
         const auto ref = reporter.times_ms.find("opencv/" + c->label);
-        if (ours == reporter.times_ms.end() || ref == reporter.times_ms.end()) {
+        const auto decide = reporter.times_ms.find("decide/" + c->label);
+        if (ours == reporter.times_ms.end() || ref == reporter.times_ms.end() ||
+            decide == reporter.times_ms.end()) {
             continue;  // filtered out on the command line
         }
         const detection::MatchOutcome got =
@@ -169,12 +191,22 @@ int main(int argc, char** argv) {
         matching::SearchStats stats;
         matching::exact_sqdiff_normed_search(c->images.frame, c->images.templ,
                                              matching::kernels::best_kernels(), &stats);
-        std::printf("%-14s %-8s %-7s %10.3f %10.3f %8.1f %-8s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
-                    c->scene_label.c_str(), size_text(c->frame_size).c_str(),
-                    size_text(c->templ_size).c_str(), ours->second, ref->second,
-                    ref->second / ours->second, stats.fourier_fallback ? "fourier" : "bounds",
-                    got.location.x, got.location.y, got.score, ref_loc.x, ref_loc.y, 1.0 - ref_min,
-                    agree ? "" : "  DISAGREE");
+        const matching::ThresholdDecision decision =
+            matching::decide_threshold(c->images.frame, c->images.templ, DECISION_THRESHOLD);
+        const bool decision_right =
+            decision.score_exact
+                ? decision.outcome.location == got.location && decision.outcome.score == got.score
+                : got.score < DECISION_THRESHOLD - matching::EXACT_SCORE_BAND;
+        std::printf(
+            "%-14s %-8s %-7s %10.3f %10.3f %10.3f %8.1f %-8s %-9s (%d,%d) %.6f | (%d,%d) %.6f%s\n",
+            c->scene_label.c_str(), size_text(c->frame_size).c_str(),
+            size_text(c->templ_size).c_str(), ours->second, decide->second, ref->second,
+            ref->second / ours->second, stats.fourier_fallback ? "fourier" : "bounds",
+            !decision_right        ? "WRONG"
+            : decision.score_exact ? "exact"
+                                   : "far-below",
+            got.location.x, got.location.y, got.score, ref_loc.x, ref_loc.y, 1.0 - ref_min,
+            agree ? "" : "  DISAGREE");
     }
     return 0;
 }

@@ -37,6 +37,8 @@ const char* const SIM_USAGE =
     "  --back-key K           key expected after each appearance (default w)\n"
     "  --hold-key K           hold key K through XTest from start to end\n"
     "  --repress-ms N         press the held key again once it has been up N ms (default off)\n"
+    "  --scene demo|court     still demo court (default) or a panning court with players\n"
+    "  --no-meter             court scene without the meter (runs until a signal)\n"
     "  --key-log              print every key event received\n";
 
 SimOptions parse_sim_options(const std::vector<std::string>& args) {
@@ -73,6 +75,17 @@ SimOptions parse_sim_options(const std::vector<std::string>& args) {
             options.hold_key = key_value();
         } else if (option == "--repress-ms") {
             options.repress_ms = parse_int(option, value(), Sign::NonNegative);
+        } else if (option == "--scene") {
+            const std::string& scene = value();
+            if (scene == "demo") {
+                options.scene = Scene::Demo;
+            } else if (scene == "court") {
+                options.scene = Scene::Court;
+            } else {
+                throw std::invalid_argument(option + ": not demo or court: '" + scene + "'");
+            }
+        } else if (option == "--no-meter") {
+            options.no_meter = true;
         } else if (option == "--key-log") {
             options.key_log = true;
         } else if (option == "--help" || option == "-h") {
@@ -83,6 +96,12 @@ SimOptions parse_sim_options(const std::vector<std::string>& args) {
     }
     if (options.hold_ms >= options.interval_ms) {
         throw std::invalid_argument("--hold-ms must be shorter than --interval-ms");
+    }
+    if (options.no_meter && options.scene != Scene::Court) {
+        throw std::invalid_argument("--no-meter needs --scene court");
+    }
+    if (options.no_meter && options.count != 0) {
+        throw std::invalid_argument("--no-meter shows no appearances: leave --count out");
     }
     if (options.hold_key && *options.hold_key == options.back_key) {
         throw std::invalid_argument("--hold-key must differ from the back key");

@@ -13,6 +13,10 @@ inline constexpr int DEFAULT_START_DELAY_MS = 1000;
 inline constexpr int DEFAULT_X = 690;
 inline constexpr int DEFAULT_Y = 252;
 
+// The picture around the meter: the demo's still court, or the game-like court
+// that pans with players running (court_scene.h).
+enum class Scene { Demo, Court };
+
 struct SimOptions {
     std::optional<std::string> template_path;     // write the template there and exit
     int hold_ms = DEFAULT_HOLD_MS;                // how long the release picture stays
@@ -25,7 +29,9 @@ struct SimOptions {
     std::optional<std::string> hold_key;  // held through XTest from start to end
     int repress_ms = 0;                   // press the held key again once it has been up
                                           // this long; 0 never
-    bool key_log = false;                 // print every key event received
+    Scene scene = Scene::Demo;
+    bool no_meter = false;  // court scene only: no meter at all, no appearances
+    bool key_log = false;   // print every key event received
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "meter_sim/court_scene.h"
 #include "meter_sim/meter_picture.h"
 #include "meter_sim/sim_report.h"
 #include "meter_sim/sim_window.h"
@@ -30,12 +31,14 @@ class Simulator {
           window_(options.x, options.y, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX),
           background_(render_background()),
           frame_(background_.clone()) {
+        if (options.scene == Scene::Court) court_.emplace();
         record_.back_key = options.back_key;
         record_.hold_key = options.hold_key;
     }
 
     void run() {
         const auto start = Clock::now();
+        start_ = start;
         first_appearance_ = start + milliseconds(options_.start_delay_ms);
         draw_filling(start);
         window_.put(frame_, {0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX});
@@ -78,16 +81,22 @@ class Simulator {
     void step(Clock::time_point now) {
         if (showing_ && now >= hide_at_) {
             draw_filling(now);
-            window_.put(frame_, TEMPLATE_RECT);
+            window_.put(frame_, changing_area());
             window_.sync();
             record_.appearances.back().hidden_at = Clock::now();
             showing_ = false;
             next_frame_ = now + FRAME_PERIOD;
+        } else if (showing_ && court_ && now >= next_frame_) {
+            // The court moves on under the release picture.
+            draw_court(now, {MeterPhase::Release, TARGET_FILL});
+            window_.put(frame_, changing_area());
+            window_.flush();
+            next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
         } else if (!showing_ && more_to_show() && now >= appearance_time(shown_)) {
             show_release();
         } else if (!showing_ && now >= next_frame_) {
             draw_filling(now);
-            window_.put(frame_, TEMPLATE_RECT);
+            window_.put(frame_, changing_area());
             window_.flush();
             next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
         }
@@ -113,11 +122,32 @@ class Simulator {
         }
     }
 
-    bool more_to_show() const { return options_.count == 0 || shown_ < options_.count; }
+    bool more_to_show() const {
+        return !options_.no_meter && (options_.count == 0 || shown_ < options_.count);
+    }
+
+    // The demo redraws only its meter; on the court everything moves.
+    cv::Rect changing_area() const {
+        return court_ ? cv::Rect{0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX} : TEMPLATE_RECT;
+    }
+
+    void draw_court(Clock::time_point now, const MeterState& meter) {
+        const double time_ms = std::chrono::duration<double, std::milli>(now - start_).count();
+        court_->render(
+            time_ms, meter,
+            options_.no_meter ? CourtScene::MeterLayer::Absent : CourtScene::MeterLayer::Drawn,
+            frame_);
+    }
 
     void show_release() {
-        draw_meter(frame_, {MeterPhase::Release, TARGET_FILL});
-        window_.put(frame_, TEMPLATE_RECT);
+        const auto now = Clock::now();
+        if (court_) {
+            draw_court(now, {MeterPhase::Release, TARGET_FILL});
+            next_frame_ = now + FRAME_PERIOD;
+        } else {
+            draw_meter(frame_, {MeterPhase::Release, TARGET_FILL});
+        }
+        window_.put(frame_, changing_area());
         window_.sync();
         const auto shown_at = Clock::now();
         record_.appearances.push_back({shown_at, shown_at});
@@ -129,12 +159,17 @@ class Simulator {
     }
 
     void draw_filling(Clock::time_point now) {
+        if (court_) {
+            draw_court(now, {MeterPhase::Filling, fill_at(now)});
+            return;
+        }
         background_(TEMPLATE_RECT).copyTo(frame_(TEMPLATE_RECT));
         draw_meter(frame_, {MeterPhase::Filling, fill_at(now)});
     }
 
     Clock::time_point next_deadline() const {
         Clock::time_point deadline = showing_ ? hide_at_ : next_frame_;
+        if (showing_ && court_) deadline = std::min(deadline, next_frame_);
         if (!showing_ && more_to_show()) deadline = std::min(deadline, appearance_time(shown_));
         if (finger_active()) deadline = std::min(deadline, next_finger_check_);
         return deadline;
@@ -200,6 +235,8 @@ class Simulator {
     SimWindow window_;
     const cv::Mat background_;
     cv::Mat frame_;
+    std::optional<CourtScene> court_;
+    Clock::time_point start_;
     RunRecord record_;
     Clock::time_point first_appearance_;
     Clock::time_point next_frame_;

@@ -1,5 +1,6 @@
 #include "detection/capture_worker.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -13,15 +14,25 @@
 namespace detection {
 namespace {
 
+// Grabs just in time: once FRAME_PERIOD_S has passed since the last grab began
+// and a worker waits for a frame. A frame grabbed while every worker is busy
+// would wait in the queue and be older when its match begins; a frame grabbed
+// the moment a worker is free is matched at once. With a worker waiting the
+// whole time the rate is the full 100 frames per second.
 void capture_frames(EngineContext& engine, RunContext& run, const Region& region,
                     platform::ScreenGrabber& grabber) {
     EngineServices& s = engine.services;
+    const auto demand_wait = std::chrono::duration<double>(QUEUE_WAIT_S);
     while (!run.stop_event.is_set()) {
         try {
+            if (!run.frame_queue.wait_for_demand(demand_wait)) continue;
+            if (run.stop_event.is_set()) break;
             const double frame_start_s = s.clock.now_s();
             const platform::BgraImage& grab =
                 grabber.grab(region.x, region.y, region.width, region.height);
-            FrameData frame{bgr_from_grab(grab), s.clock.now_s(), region};
+            FrameData frame{bgr_from_grab(grab), s.clock.now_s(), region, {}};
+            frame.stages.grab_start_s = frame_start_s;
+            frame.stages.grabbed_s = frame.timestamp;
             const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
             if (sink) {
                 // Shares the pixels: the frame is never changed once built.
@@ -33,6 +44,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const Region& region
                 run.frame_queue.put_dropping_oldest(std::move(frame));
             }
             update_fps(engine);
+            // The rest of the frame period, before the next grab may begin.
             const double elapsed_s = s.clock.now_s() - frame_start_s;
             if (elapsed_s < FRAME_PERIOD_S) {
                 s.clock.pause(run.stop_event, FRAME_PERIOD_S - elapsed_s);

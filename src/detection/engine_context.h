@@ -12,6 +12,7 @@
 #include "detection/gui_scheduler.h"
 #include "detection/match_cooldown.h"
 #include "detection/run_state.h"
+#include "detection/stage_times.h"
 #include "keys/key_reaction.h"
 #include "platform/screen_grabber.h"
 
@@ -44,6 +45,8 @@ struct EngineContext {
     RunState run_state;
     FpsMeter fps;
     MatchCooldown cooldown;
+    // Per-reaction stage figures for the benchmark; null unless asked for.
+    std::shared_ptr<StageLog> stage_log = StageLog::from_environment();
 };
 
 }  // namespace detection

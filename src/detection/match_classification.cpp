@@ -20,4 +20,23 @@ MatchResult classify_match(FrameData frame, const MatchOutcome& outcome, cv::Siz
     return result;
 }
 
+MatchResult classify_decision(FrameData frame, const matching::ThresholdDecision& decision,
+                              std::shared_ptr<const cv::Mat> templ, double threshold,
+                              int thread_id) {
+    const cv::Size size = templ->size();
+    if (decision.score_exact) {
+        MatchResult result =
+            classify_match(std::move(frame), decision.outcome, size, threshold, thread_id);
+        result.matched_template = std::move(templ);
+        return result;
+    }
+    MatchResult result;
+    result.max_val = threshold - matching::EXACT_SCORE_BAND;
+    result.score_exact = false;
+    result.thread_id = thread_id;
+    result.frame_data = std::move(frame);
+    result.matched_template = std::move(templ);
+    return result;
+}
+
 }  // namespace detection

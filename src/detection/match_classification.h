@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <opencv2/core.hpp>
 
 #include "detection/pipeline_records.h"
@@ -12,5 +14,12 @@ namespace detection {
 // desktop; otherwise the not-found form.
 MatchResult classify_match(FrameData frame, const MatchOutcome& outcome, cv::Size template_size,
                            double threshold, int thread_id);
+
+// The same for a decided frame: a frame proven far below the threshold gets the
+// not-found form with score_exact false and, as max_val, the bound it was
+// proven below (threshold - band). Keeps the template for a later exact score.
+MatchResult classify_decision(FrameData frame, const matching::ThresholdDecision& decision,
+                              std::shared_ptr<const cv::Mat> templ, double threshold,
+                              int thread_id);
 
 }  // namespace detection

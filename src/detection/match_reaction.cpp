@@ -32,7 +32,7 @@ void announce_reaction(EngineContext& engine, const MatchResult& found, keys::Ba
 
 }  // namespace
 
-void react_to_match(EngineContext& engine, const MatchResult& found, double now_s) {
+void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
     common::Console& console = engine.services.console;
     const MatchCooldown::Decision decision = engine.cooldown.try_accept(now_s);
     if (!decision.accepted) {
@@ -44,6 +44,12 @@ void react_to_match(EngineContext& engine, const MatchResult& found, double now_
     const ScreenPoint at = found.screen_coords;
     const double tap_start_s = engine.services.clock.now_s();
     const keys::BackKeyTap tap = keys.press_back_key();
+    StageTimes& stages = found.frame_data.stages;
+    stages.reaction_start_s = now_s;
+    if (tap == keys::BackKeyTap::Sent) {
+        stages.key_down_s = keys.last_key_down_s();
+        if (engine.stage_log) engine.stage_log->write(stages);
+    }
     announce_reaction(engine, found, tap, tap_start_s);
     const std::vector<keys::PressedKey> held = keys.get_pressed_configured_keys();
     if (held.empty()) {

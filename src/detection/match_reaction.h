@@ -8,6 +8,8 @@ namespace detection {
 // The reaction to a found result at now_s, on the detection thread that took
 // it: outside the cooldown, tap the back key and release every held configured
 // key (each then swallowed for 2 s); inside it, print the remaining cooldown.
-void react_to_match(EngineContext& engine, const MatchResult& found, double now_s);
+// An accepted match gets the reaction's timestamps in its stage times (start of
+// the reaction at now_s, the back key's key-down).
+void react_to_match(EngineContext& engine, MatchResult& found, double now_s);
 
 }  // namespace detection

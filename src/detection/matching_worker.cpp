@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "detection/match_classification.h"
+#include "detection/match_reaction.h"
 #include "detection/number_text.h"
 #include "detection/template_matcher.h"
 #include "detection/template_missing.h"
@@ -21,12 +22,21 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     // picked up with the next frame, never halfway.
     const std::shared_ptr<const cv::Mat> templ = engine.services.state.current_template();
     if (!templ) throw TemplateMissing();
-    // The threshold argument does not change the outcome; the score is compared
-    // below with the threshold read after the match.
-    const MatchOutcome outcome = pyramid_template_matching(frame.original, *templ);
+    // Read afresh for every frame; the matcher needs it to decide the frame
+    // (exact scores near and above it, a proof for frames far below it).
     const double threshold = parse_decimal(engine.services.state.threshold());
-    run.result_queue.try_put(
-        classify_match(std::move(frame), outcome, templ->size(), threshold, thread_id));
+    const matching::ThresholdDecision decision = decide_frame(frame.original, *templ, threshold);
+    Clock& clock = engine.services.clock;
+    frame.stages.decided_s = clock.now_s();
+    MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, thread_id);
+    // The worker that found the match reacts at once: handing the result to
+    // another thread first would cost a wake-up on the way to the key. A result
+    // found just as the run stops gets no reaction.
+    if (result.match_found && !run.stop_event.is_set()) {
+        react_to_match(engine, result, clock.now_s());
+        result.reacted = true;
+    }
+    run.result_queue.try_put(std::move(result));
 }
 
 }  // namespace
@@ -42,6 +52,7 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
                 std::optional<FrameData> frame =
                     run.frame_queue.get_newest_for(std::chrono::duration<double>(QUEUE_WAIT_S));
                 if (!frame) continue;
+                frame->stages.taken_s = s.clock.now_s();
                 match_one_frame(engine, run, std::move(*frame), thread_id);
             } catch (const std::exception& failure) {
                 s.console.print_line(prefix + describe_failure(failure));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <opencv2/core.hpp>
 
 namespace detection {
@@ -14,6 +16,19 @@ struct Region {
     bool operator==(const Region&) const = default;
 };
 
+// In-process timestamps (Clock seconds) of one frame on its way to the back
+// key; 0 for a step not reached. The stages between them add up to the whole
+// in-process latency: grab, queue wait, match, hand-over to the reacting
+// thread, key send (see stage_times.h).
+struct StageTimes {
+    double grab_start_s = 0.0;      // grabbing began
+    double grabbed_s = 0.0;         // grabbed and converted (the frame's timestamp)
+    double taken_s = 0.0;           // a worker took it off the frame queue
+    double decided_s = 0.0;         // the matcher decided it
+    double reaction_start_s = 0.0;  // the reacting thread began the reaction
+    double key_down_s = 0.0;        // the back key's key-down went out
+};
+
 // One grabbed frame. `original` is 8-bit BGR, region-sized, continuous; it is
 // never changed once the frame is built, so the record may be shared between
 // threads without copying the pixels.
@@ -21,6 +36,7 @@ struct FrameData {
     cv::Mat original;
     double timestamp = 0.0;  // wall-clock seconds at which the frame was converted
     Region region;
+    StageTimes stages;
 };
 
 // Left, top, right, bottom of a match in frame pixels.
@@ -43,11 +59,22 @@ struct ScreenPoint {
 // false) `img_rel_coords` and `screen_coords` carry no meaning.
 struct MatchResult {
     bool match_found = false;
-    double max_val = 0.0;  // the score, at most 1
+    // The score, at most 1. When `score_exact` is false the matcher only proved
+    // the frame far below the threshold (never a match), and max_val is the
+    // bound it proved: every window scores below it.
+    double max_val = 0.0;
     ImageRect img_rel_coords;
     ScreenPoint screen_coords;  // top-left of the match on the desktop
     FrameData frame_data;
     int thread_id = 0;
+    bool score_exact = true;
+    // The worker that found the match has reacted to it already (the pipeline
+    // reacts where the match is found); the result-display thread reacts only
+    // to found results that nobody reacted to.
+    bool reacted = false;
+    // The template the frame was matched with, for an exact score computed
+    // later (the status report) of a frame that was only decided.
+    std::shared_ptr<const cv::Mat> matched_template;
 };
 
 }  // namespace detection

@@ -9,6 +9,7 @@
 #include "detection/match_reaction.h"
 #include "detection/number_text.h"
 #include "detection/status_updater.h"
+#include "detection/template_matcher.h"
 #include "detection/text_format.h"
 
 namespace detection {
@@ -21,17 +22,24 @@ cv::Size entered_region_size(const DetectionState& state) {
 }
 
 StatusUpdater::Sample sample_of(const MatchResult& result) {
-    return {result.match_found, result.screen_coords, result.frame_data.region, result.max_val};
+    return {result.match_found, result.screen_coords, result.frame_data.region, result.max_val,
+            result.score_exact};
 }
 
 ScoreSample score_sample_of(const MatchResult& result) {
     ScoreSample sample;
     sample.time_s = result.frame_data.timestamp;
     sample.score = result.max_val;
+    sample.far_below = !result.score_exact;
     return sample;
 }
 
 }  // namespace
+
+double exact_score(const MatchResult& result) {
+    if (result.score_exact || !result.matched_template) return result.max_val;
+    return pyramid_template_matching(result.frame_data.original, *result.matched_template).score;
+}
 
 void display_result_thread(EngineContext& engine, RunContext& run) {
     EngineServices& s = engine.services;
@@ -52,9 +60,10 @@ void display_result_thread(EngineContext& engine, RunContext& run) {
                 if (result->match_found) {
                     last_match_image =
                         marked_copy(result->frame_data.original, result->img_rel_coords);
-                    react_to_match(engine, *result, now_s);
+                    if (!result->reacted) react_to_match(engine, *result, now_s);
                 }
-                status.maybe_update(engine, sample_of(*result), now_s);
+                status.maybe_update(engine, sample_of(*result), now_s,
+                                    [&result] { return exact_score(*result); });
                 s.view.record_score(score_sample_of(*result));
                 preview.update(engine, window_size, last_match_image, now_s);
             } catch (const std::exception& failure) {

@@ -12,6 +12,7 @@
 #include "detection/match_reaction.h"
 #include "detection/number_text.h"
 #include "detection/region_reading.h"
+#include "detection/result_display.h"
 #include "detection/status_updater.h"
 #include "detection/template_matcher.h"
 #include "detection/template_missing.h"
@@ -25,28 +26,35 @@ namespace {
 void handle_frame(EngineContext& engine, const Region& region, platform::ScreenGrabber& grabber,
                   StatusUpdater& status, LivePreview& preview) {
     EngineServices& s = engine.services;
+    StageTimes stages;
+    stages.grab_start_s = s.clock.now_s();
     cv::Mat image = bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
+    stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
     if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
         // A copy: this loop marks the match on its own frame.
         sink->on_frame(image.clone(), s.clock.now_s());
     }
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
-    const MatchOutcome outcome = pyramid_template_matching(image, *templ);
+    const double threshold = parse_decimal(s.state.threshold());
+    const matching::ThresholdDecision decision = decide_frame(image, *templ, threshold);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
-    const double threshold = parse_decimal(s.state.threshold());
-    const MatchResult result =
-        classify_match(FrameData{image, now_s, region}, outcome, templ->size(), threshold, 0);
+    stages.decided_s = now_s;
+    FrameData frame{image, now_s, region, stages};
+    MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, 0);
     if (result.match_found) {
         react_to_match(engine, result, now_s);
         mark_match(image, result.img_rel_coords);  // on the frame itself: it is shown live
     }
-    status.maybe_update(engine, {result.match_found, result.screen_coords, region, result.max_val},
-                        now_s);
+    status.maybe_update(
+        engine,
+        {result.match_found, result.screen_coords, region, result.max_val, result.score_exact},
+        now_s, [&result] { return exact_score(result); });
     ScoreSample sample;
     sample.time_s = now_s;
     sample.score = result.max_val;
+    sample.far_below = !result.score_exact;
     s.view.record_score(sample);
     preview.update(
         engine, [&region] { return cv::Size(region.width, region.height); }, image, now_s);

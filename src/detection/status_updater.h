@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "detection/engine_context.h"
 #include "detection/pipeline_records.h"
 
@@ -16,14 +18,19 @@ class StatusUpdater {
     explicit StatusUpdater(double start_time_s) : last_status_time_s_(start_time_s) {}
 
     // The values of one result; `screen` is used when found, `region` otherwise.
+    // A score that is not exact (a frame only proven far below the threshold)
+    // is computed by `exact_score` when an update shows it, so that the exact
+    // search runs at most once per status interval.
     struct Sample {
         bool found = false;
         ScreenPoint screen;
         Region region;
         double score = 0.0;
+        bool score_exact = true;
     };
 
-    void maybe_update(EngineContext& engine, const Sample& sample, double now_s);
+    void maybe_update(EngineContext& engine, const Sample& sample, double now_s,
+                      const std::function<double()>& exact_score = {});
 
   private:
     double last_status_time_s_;

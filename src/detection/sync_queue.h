@@ -58,9 +58,7 @@ class SyncQueue {
     template <typename Rep, typename Period>
     std::optional<T> get_for(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(mutex_);
-        if (!not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); })) {
-            return std::nullopt;
-        }
+        if (!wait_for_item(lock, timeout)) return std::nullopt;
         std::optional<T> item(std::move(items_.front()));
         items_.pop_front();
         return item;
@@ -74,14 +72,24 @@ class SyncQueue {
         std::optional<T> item;
         {
             std::unique_lock lock(mutex_);
-            if (!not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); })) {
-                return std::nullopt;
-            }
+            if (!wait_for_item(lock, timeout)) return std::nullopt;
             item.emplace(std::move(items_.back()));
             items_.pop_back();
             stale.swap(items_);
         }
         return item;  // stale frames are freed outside the lock
+    }
+
+    // Waits at most the timeout until a consumer waits for an item that the
+    // queue does not hold yet: a consumer is idle and nothing is queued for it.
+    // A producer that calls this before making each item makes it just in time
+    // (the capture thread grabs as soon as a worker is free). True when there
+    // is such demand.
+    template <typename Rep, typename Period>
+    bool wait_for_demand(std::chrono::duration<Rep, Period> timeout) {
+        std::unique_lock lock(mutex_);
+        return demand_.wait_for(lock, timeout,
+                                [this] { return waiting_consumers_ > items_.size(); });
     }
 
     // Removes every item; returns how many there were.
@@ -102,9 +110,23 @@ class SyncQueue {
     std::size_t capacity() const noexcept { return capacity_; }
 
   private:
+    // A consumer's wait for an item, counted while it lasts (see wait_for_demand).
+    template <typename Rep, typename Period>
+    bool wait_for_item(std::unique_lock<std::mutex>& lock,
+                       std::chrono::duration<Rep, Period> timeout) {
+        if (!items_.empty()) return true;
+        ++waiting_consumers_;
+        demand_.notify_all();
+        const bool got = not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); });
+        --waiting_consumers_;
+        return got;
+    }
+
     const std::size_t capacity_;
     mutable std::mutex mutex_;
     std::condition_variable not_empty_;
+    std::condition_variable demand_;
+    std::size_t waiting_consumers_ = 0;
     std::deque<T> items_;
 };
 

@@ -44,4 +44,12 @@ MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& temp
                                        int num_levels = DEFAULT_PYRAMID_LEVELS,
                                        double threshold = DEFAULT_MATCH_THRESHOLD);
 
+// The answer a run needs for one frame (matching::decide_threshold): the exact
+// outcome of pyramid_template_matching for every frame whose score is at least
+// threshold - matching::EXACT_SCORE_BAND, and a proof that the frame is far
+// below the threshold for every other. Images other than CV_8UC3 always get
+// the exact outcome. Same failures as pyramid_template_matching.
+matching::ThresholdDecision decide_frame(const cv::Mat& image, const cv::Mat& templ,
+                                         double threshold);
+
 }  // namespace detection

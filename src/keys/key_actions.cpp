@@ -79,6 +79,9 @@ BackKeyTap KeyActions::press_back_key() {
         const auto parts = split_or_throw(slot.key);
         console().print_line("匹配成功，按下背身键(" + slot.display + ")");
         keyboard_.press_key_by_name(parts.key, parts.area);
+        last_key_down_s_.store(
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
         // The one wait on the detection thread: the game must see the key held.
         std::this_thread::sleep_for(BACK_KEY_HOLD_MS);
         keyboard_.release_key_by_name(parts.key, parts.area);

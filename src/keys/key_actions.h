@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -39,6 +40,7 @@ class KeyActions final : public KeyReaction {
 
     std::vector<PressedKey> get_pressed_configured_keys() override;
     BackKeyTap press_back_key() override;
+    double last_key_down_s() const override { return last_key_down_s_.load(); }
     void release_specific_key(const std::string& key_type, const PressedKey& key_info, int screen_x,
                               int screen_y) override;
 
@@ -60,6 +62,7 @@ class KeyActions final : public KeyReaction {
     const KeySlotSource& slots_;
     KeyboardDevices devices_;
     KeyBlockContext block_context_;
+    std::atomic<double> last_key_down_s_{0.0};
 };
 
 }  // namespace keys

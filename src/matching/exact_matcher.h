@@ -30,6 +30,7 @@
 // that the correlation within that bound cannot rule out.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -41,6 +42,9 @@ namespace matching {
 struct ExactMatch {
     cv::Point location;
     double value = 1.0;  // the normalised squared difference, in [0, 1]
+    // False only for a capped search in which no window's value is at or below
+    // the cap; location and value then carry no meaning.
+    bool within_cap = true;
 };
 
 double normalised_sqdiff(std::uint64_t ssd, std::uint64_t templ_energy,
@@ -57,9 +61,17 @@ struct SearchStats {
 // Requires two non-empty CV_8UC3 images with the template no wider and no taller
 // than the frame. Uses per-thread scratch buffers that grow with the largest
 // frame seen and are reused afterwards; starts no threads.
+//
+// With a finite value_cap the search only has to answer for windows whose value
+// is at or below the cap: a window is ruled out once its bound proves its value
+// above min(best so far, cap), with the same rounding margins as the exact
+// search. If the smallest value is at or below the cap, the outcome is exactly
+// that of the exact search (location, value, ties); otherwise within_cap is
+// false, which proves every window's value above the cap. A low cap prunes far
+// more than the search for the exact minimum.
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
-                                      const kernels::Kernels& kernels,
-                                      SearchStats* stats = nullptr);
+                                      const kernels::Kernels& kernels, SearchStats* stats = nullptr,
+                                      double value_cap = std::numeric_limits<double>::infinity());
 
 // Building blocks, exposed for tests: the integral images of a frame (buffers
 // grow as needed) and the bound levels of a template; returns its energy.

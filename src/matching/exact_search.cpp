@@ -14,7 +14,9 @@ Scratch& thread_scratch() {
 }
 
 ExactMatch Search::run() {
-    SearchHint& hint = s_.hint;
+    const bool capped = value_cap_ < std::numeric_limits<double>::infinity();
+    SearchHint& hint = s_.hints[capped ? 1 : 0];
+    update_prune_scale();
     if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
         hint = SearchHint{};
         hint.frame_size = frame_.size();
@@ -41,7 +43,8 @@ ExactMatch Search::run() {
         hint.match_index = best_index_;
         hint.match_failed_bounds = false;
     }
-    return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_};
+    if (best_value_ > value_cap_) return ExactMatch{cv::Point(0, 0), best_value_, false};
+    return ExactMatch{cv::Point(best_index_ % nx_, best_index_ / nx_), best_value_, true};
 }
 
 // The bound passes, and the Fourier search if they give up.
@@ -88,8 +91,8 @@ void Search::evaluate(int x, int y) {
     const double denom =
         std::sqrt(static_cast<double>(templ_energy_) * static_cast<double>(energy));
     std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-    if (best_value_ <= 1.0) {
-        const double l = best_value_ * denom * (1.0 + EXACT_MARGIN) + 1.0;
+    if (limit_value() <= 1.0) {
+        const double l = limit_value() * denom * (1.0 + EXACT_MARGIN) + 1.0;
         if (l < 1.8e19) {
             limit = static_cast<std::uint64_t>(l);
         }
@@ -187,17 +190,18 @@ std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::Boun
 }
 
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
-                                      const kernels::Kernels& kernels, SearchStats* stats) {
+                                      const kernels::Kernels& kernels, SearchStats* stats,
+                                      double value_cap) {
     CV_Assert(frame.type() == CV_8UC3 && templ.type() == CV_8UC3);
     CV_Assert(!templ.empty() && templ.cols <= frame.cols && templ.rows <= frame.rows);
     Scratch& scratch = thread_scratch();
     const std::uint64_t templ_energy = build_template_integral(templ, scratch.templ_integral);
     if (templ_energy == 0) {
         // A black template has zero energy: every window's value is 1.
-        return ExactMatch{cv::Point(0, 0), 1.0};
+        return ExactMatch{cv::Point(0, 0), 1.0, 1.0 <= value_cap};
     }
     configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral, templ_energy);
-    Search search(frame, templ, kernels, scratch, templ_energy);
+    Search search(frame, templ, kernels, scratch, templ_energy, value_cap);
     const ExactMatch match = search.run();
     if (stats != nullptr) {
         stats->fourier_fallback = search.used_fourier_fallback();

@@ -138,7 +138,9 @@ struct Scratch {
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
-    SearchHint hint;
+    // One per kind of search (exact, capped), so that the occasional exact
+    // search for a score shown does not mislead the capped ones and back.
+    std::array<SearchHint, 2> hints;
 };
 
 // Per-thread scratch buffers, grown to the largest frame seen.
@@ -163,8 +165,10 @@ void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
 
 class Search {
   public:
+    // value_cap: windows whose value exceeds it may be ruled out without their
+    // exact value (infinity: the exact search).
     Search(const cv::Mat& frame, const cv::Mat& templ, const Kernels& k, Scratch& s,
-           std::uint64_t templ_energy)
+           std::uint64_t templ_energy, double value_cap)
         : frame_(frame),
           templ_(templ),
           k_(k),
@@ -175,7 +179,8 @@ class Search {
           ny_(frame.rows - templ.rows + 1),
           padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES),
           fourier_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX),
-          budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE) {}
+          budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE),
+          value_cap_(value_cap) {}
 
     ExactMatch run();
     bool used_fourier_fallback() const { return fourier_fallback_; }
@@ -195,10 +200,14 @@ class Search {
         return static_cast<std::uint64_t>(bottom[w] - bottom[0] - top[w] + top[0]);
     }
 
-    // The limit that the float bounds must exceed: best * |T| * (1 + margin);
-    // multiplied by a window's |I| it bounds best * sqrt(T2 * I2) from above.
+    // The value a window must not exceed to matter: the best one so far, and
+    // no more than the cap.
+    double limit_value() const { return std::min(best_value_, value_cap_); }
+
+    // The limit that the float bounds must exceed: limit * |T| * (1 + margin);
+    // multiplied by a window's |I| it bounds limit * sqrt(T2 * I2) from above.
     void update_prune_scale() {
-        prune_scale_ = static_cast<float>(best_value_ * templ_norm_ * (1.0 + PRUNE_MARGIN));
+        prune_scale_ = static_cast<float>(limit_value() * templ_norm_ * (1.0 + PRUNE_MARGIN));
     }
 
     void evaluate(int x, int y);
@@ -335,6 +344,7 @@ class Search {
     const double budget_ns_;
     bool fourier_fallback_ = false;
     bool deviation_first_ = false;
+    const double value_cap_;
 };
 
 }  // namespace matching::detail

@@ -21,7 +21,7 @@ void Search::verify_fourier_estimate() {
     // smallest upper estimate of any window's value. Windows of zero
     // energy have the value 1 and are left out: a window with that value
     // comes first anyway (0, 0 was evaluated at the start).
-    double upper_min = best_value_;
+    double upper_min = limit_value();
     for (int y = 0; y < ny_; ++y) {
         double* row = correlation.values.ptr<double>(y);
         for (int x = 0; x < nx_; ++x) {

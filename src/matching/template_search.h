@@ -21,4 +21,26 @@ struct MatchOutcome {
 // directions. Thread-safe; each thread keeps its own scratch buffers.
 MatchOutcome best_match(const cv::Mat& image, const cv::Mat& templ);
 
+// Scores this far below the threshold and further need not be known exactly.
+inline constexpr double EXACT_SCORE_BAND = 0.15;
+
+// The answer a detection needs for one frame: whether some window reaches the
+// threshold, with the exact outcome for every frame whose best score is at
+// least threshold - band.
+struct ThresholdDecision {
+    // True: `outcome` is exactly best_match's (location, score, ties). False:
+    // proven that every window scores below threshold - band (with margins
+    // that cover rounding); `outcome` carries no meaning, the frame is far
+    // below the threshold and certainly no match.
+    bool score_exact = true;
+    MatchOutcome outcome;
+};
+
+// best_match's answer where it matters, at a fraction of its cost on frames far
+// below the threshold: windows are ruled out against the band's lower edge as
+// soon as their bounds prove them below it. Same inputs, failures and size
+// rules as best_match.
+ThresholdDecision decide_threshold(const cv::Mat& image, const cv::Mat& templ, double threshold,
+                                   double band = EXACT_SCORE_BAND);
+
 }  // namespace matching

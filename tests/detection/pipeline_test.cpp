@@ -1,6 +1,9 @@
 // The producing half of a pipeline run: the frame queue, the capture thread,
 // the matching workers and the frame-rate readout.
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "detection/fps_meter.h"
 #include "detection/fps_update.h"
 #include "detection/matching_worker.h"
+#include "detection/result_display.h"
+#include "detection/stage_times.h"
 #include "detection/sync_queue.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
@@ -59,7 +64,8 @@ TEST(FrameQueue, StaysBoundedWithAConsumerRacingTheProducer) {
 }
 
 // Runs one capture thread on a fresh run; frames carry their grab number in
-// their first pixel.
+// their first pixel. The capture grabs only while a worker waits for a frame:
+// start_consumer() plays that worker and keeps every frame it takes.
 class CaptureTest : public ::testing::Test {
   protected:
     CaptureTest() {
@@ -69,41 +75,75 @@ class CaptureTest : public ::testing::Test {
             return image;
         });
     }
+    ~CaptureTest() override { stop_consumer(); }
     static int grab_number(const FrameData& frame) {
         const cv::Vec3b pixel = frame.original.at<cv::Vec3b>(0, 0);
         return pixel[0] + 256 * pixel[1];
     }
+    void start_consumer() {
+        consumer_ = std::thread([this] {
+            while (!consumer_done_.load()) {
+                auto frame = run->frame_queue.get_newest_for(std::chrono::milliseconds(20));
+                if (!frame) continue;
+                const std::lock_guard lock(mutex_);
+                taken_.push_back(std::move(*frame));
+            }
+        });
+    }
+    void stop_consumer() {
+        consumer_done_.store(true);
+        if (consumer_.joinable()) consumer_.join();
+    }
     std::vector<FrameData> drain() {
+        stop_consumer();
         std::vector<FrameData> frames;
         while (auto frame = run->frame_queue.get_for(std::chrono::milliseconds(0))) {
             frames.push_back(std::move(*frame));
         }
+        const std::lock_guard lock(mutex_);
+        frames.insert(frames.begin(), taken_.begin(), taken_.end());
         return frames;
     }
 
     EngineHarness h;
     EngineContext engine{h.services(h.system_clock)};
     std::shared_ptr<RunContext> run = std::make_shared<RunContext>(1);
+
+  private:
+    std::thread consumer_;
+    std::atomic<bool> consumer_done_{false};
+    std::mutex mutex_;
+    std::vector<FrameData> taken_;
 };
 
-TEST_F(CaptureTest, KeepsTheTenNewestFramesWhenNobodyTakesThem) {
+TEST_F(CaptureTest, GrabsOnlyWhileAWorkerWaitsAndHandsOverEveryFrameInOrder) {
     {
         RunThread capture(engine, run, capture_screen_thread);
+        // Nobody waits for a frame: nothing is grabbed, nothing queued.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(h.screen.grab_count(), 0);
+        start_consumer();
         ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 25; }));
     }
-    const int grabs = h.screen.grab_count();
     const std::vector<FrameData> frames = drain();
-    ASSERT_EQ(frames.size(), 10U);
+    ASSERT_GE(frames.size(), 20U);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(grab_number(frames[i]), grabs - 10 + static_cast<int>(i));
+        if (i > 0) {
+            EXPECT_GT(grab_number(frames[i]), grab_number(frames[i - 1]));
+        }
         EXPECT_EQ(frames[i].original.size(), cv::Size(REGION_WIDTH, REGION_HEIGHT));
         EXPECT_EQ(frames[i].original.type(), CV_8UC3);
         EXPECT_TRUE(frames[i].original.isContinuous());
+        // The grab's own timestamps: it began before the frame was made.
+        EXPECT_GT(frames[i].stages.grab_start_s, 0.0);
+        EXPECT_LE(frames[i].stages.grab_start_s, frames[i].stages.grabbed_s);
+        EXPECT_EQ(frames[i].stages.grabbed_s, frames[i].timestamp);
     }
     EXPECT_EQ(h.screen.opened(), 1);  // one grabber for the whole run
 }
 
 TEST_F(CaptureTest, RegionChangedDuringTheRunDoesNotChangeItsFrames) {
+    start_consumer();
     {
         RunThread capture(engine, run, capture_screen_thread);
         ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 3; }));
@@ -120,8 +160,9 @@ TEST_F(CaptureTest, FailedGrabIsPrintedAndTheLoopGoesOn) {
         if (index < 2) throw platform::PlatformError("grab failed");
         return cv::Mat(rect.height, rect.width, CV_8UC3, cv::Scalar(1, 2, 3));
     });
+    start_consumer();
     RunThread capture(engine, run, capture_screen_thread);
-    ASSERT_TRUE(wait_until([&] { return run->frame_queue.size() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 3; }));
     EXPECT_EQ(count_lines_starting(h.console, "截图错误: "), 2);
     EXPECT_TRUE(contains_line(h.console, "截图错误: grab failed"));
     EXPECT_TRUE(h.view.has_event("failure:截图错误: grab failed"));  // seen in the window too
@@ -132,7 +173,7 @@ class MatchingTest : public ::testing::Test {
   protected:
     void push_frames(int count, const cv::Mat& image) {
         for (int i = 0; i < count; ++i) {
-            run->frame_queue.put_dropping_oldest(FrameData{image, 0.0, {100, 200, 120, 90}});
+            run->frame_queue.put_dropping_oldest(FrameData{image, 0.0, {100, 200, 120, 90}, {}});
         }
     }
     std::vector<MatchResult> take_results(std::size_t count) {
@@ -178,7 +219,12 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
         push_frames(3, unrelated);
         for (const MatchResult& result : take_results(3)) {
             EXPECT_EQ(result.match_found, c.found);
-            EXPECT_LT(result.max_val, 0.9);
+            // Far below the threshold the worker only proves it; the score
+            // shown is computed when the status shows it.
+            EXPECT_LT(exact_score(result), 0.9);
+            if (!result.score_exact) {
+                EXPECT_LE(exact_score(result), result.max_val);
+            }
         }
     }
 }
@@ -256,6 +302,49 @@ TEST_F(MatchingTest, TemplateReplacedDuringTheRunIsPickedUpWhole) {
         EXPECT_EQ(result.img_rel_coords, rect_of(b));
         EXPECT_NEAR(result.max_val, 1.0, 1e-6);
     }
+}
+
+// Capture, worker and reaction on real threads and the system clock: the
+// stage times of a reaction are in order, and the stages add up to the whole
+// in-process latency, from the start of the grab to the back key's key-down.
+TEST(PipelineStages, ReactionTimestampsAreInOrderAndTheStagesAddUp) {
+    EngineHarness h;
+    EngineContext engine{h.services(h.system_clock)};
+    auto run = std::make_shared<RunContext>(1);
+    std::optional<MatchResult> found;
+    {
+        RunThread capture(engine, run, capture_screen_thread);
+        RunThread worker(engine, run,
+                         [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+        ASSERT_TRUE(wait_until([&] {
+            while (auto result = run->result_queue.get_for(std::chrono::milliseconds(0))) {
+                if (result->match_found && result->reacted) {
+                    found = std::move(result);
+                    return true;
+                }
+            }
+            return false;
+        }));
+    }
+    const StageTimes& t = found->frame_data.stages;
+    const double times[] = {t.grab_start_s, t.grabbed_s,        t.taken_s,
+                            t.decided_s,    t.reaction_start_s, t.key_down_s};
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+        EXPECT_GT(times[i], 0.0) << i;
+        if (i > 0) {
+            EXPECT_LE(times[i - 1], times[i]) << i;
+        }
+    }
+    const StageDurations d = stage_durations(t);
+    EXPECT_NEAR(d.grab_ms + d.queue_ms + d.match_ms + d.handover_ms + d.key_ms, d.total_ms, 1e-6);
+    EXPECT_NEAR(d.total_ms, (t.key_down_s - t.grab_start_s) * 1000.0, 1e-6);
+    EXPECT_NEAR(d.match_ms, (t.decided_s - t.taken_s) * 1000.0, 1e-9);
+    // The worker that found the match reacted itself: nothing between the
+    // decision and the reaction but the cooldown check.
+    EXPECT_EQ(h.keys.calls().front(), "press_back_key");
+    EXPECT_EQ(format_stage_line(StageDurations{1, 2, 3, 4, 5, 15}),
+              "stages grab_ms=1.000 queue_ms=2.000 match_ms=3.000 handover_ms=4.000 "
+              "key_ms=5.000 total_ms=15.000");
 }
 
 TEST(FpsMeterTest, FirstCallMakesNoReadingAndSteadyTenMillisecondFramesRead103Point4) {

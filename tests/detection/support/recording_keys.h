@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +16,14 @@ class RecordingKeys final : public keys::KeyReaction {
     keys::BackKeyTap press_back_key() override {
         const std::lock_guard lock(mutex_);
         calls_.push_back("press_back_key");
+        last_key_down_s_ =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         return tap_result_;
+    }
+    double last_key_down_s() const override {
+        const std::lock_guard lock(mutex_);
+        return last_key_down_s_;
     }
     std::vector<keys::PressedKey> get_pressed_configured_keys() override {
         const std::lock_guard lock(mutex_);
@@ -51,6 +59,7 @@ class RecordingKeys final : public keys::KeyReaction {
     mutable std::mutex mutex_;
     std::vector<keys::PressedKey> held_;
     keys::BackKeyTap tap_result_ = keys::BackKeyTap::Sent;
+    double last_key_down_s_ = 0.0;
     std::vector<std::string> calls_;
 };
 

@@ -1,0 +1,147 @@
+// The threshold decision against brute force: every frame whose best score is
+// at least threshold - band gets exactly the brute-force location and score
+// (ties included), and every frame further below is refuted, for thresholds
+// just above, at and just below the best score and around the band's edge.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include <gtest/gtest.h>
+
+#include "matcher_test_images.h"
+#include "matching/template_search.h"
+
+namespace matching {
+namespace {
+
+using namespace matching::testing;
+
+// Thresholds this close to the band's lower edge may go either way (the edge
+// is computed in double); an exact answer must still be right.
+constexpr double EDGE = 1e-9;
+
+struct Case {
+    std::string name;
+    cv::Mat frame;
+    cv::Mat templ;
+};
+
+// A copy of the template with noise of the given amplitude added, planted in
+// smooth noise: the best score falls as the damage grows.
+Case damaged_copy(int amplitude, std::uint64_t seed) {
+    const cv::Mat templ = smooth_noise({14, 10}, seed);
+    cv::Mat frame = smooth_noise({64, 48}, seed + 1);
+    cv::Mat damaged = templ.clone();
+    if (amplitude > 0) {
+        cv::Mat delta(templ.size(), CV_16SC3);
+        cv::RNG rng(seed + 2);
+        rng.fill(delta, cv::RNG::UNIFORM, -amplitude, amplitude + 1);
+        cv::Mat wide;
+        templ.convertTo(wide, CV_16SC3);
+        wide += delta;
+        wide.convertTo(damaged, CV_8UC3);
+    }
+    plant(frame, damaged, {37, 21});
+    return {"damage " + std::to_string(amplitude), frame, templ};
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> list;
+    for (int amplitude : {0, 8, 30, 70, 140})
+        list.push_back(damaged_copy(amplitude, 300 + amplitude));
+    list.push_back({"noise without the template", noise({64, 48}, 11), noise({14, 10}, 12)});
+    list.push_back({"smooth noise without the template", smooth_noise({64, 48}, 13),
+                    smooth_noise({14, 10}, 14)});
+    {
+        // Exact ties: the template tiled over the frame, the first in row order wins.
+        const cv::Mat templ = noise({9, 6}, 90);
+        cv::Mat tiled;
+        cv::repeat(templ, 5, 6, tiled);
+        list.push_back({"tiled copies", tiled(cv::Rect(4, 3, 40, 25)).clone(), templ});
+        // Two equally damaged copies, on two rows.
+        cv::Mat frame = smooth_noise({50, 40}, 91);
+        plant(frame, templ, {30, 10});
+        plant(frame, templ, {4, 25});
+        frame.at<cv::Vec3b>(12, 33)[0] ^= 1;
+        frame.at<cv::Vec3b>(27, 7)[0] ^= 1;
+        list.push_back({"two damaged copies", frame, templ});
+    }
+    list.push_back({"flat frame", flat({40, 30}, {90, 120, 150}), noise({8, 8}, 15)});
+    return list;
+}
+
+void expect_decision(const Case& c, const Reference& ref, double threshold) {
+    const double best = 1.0 - ref.value;
+    const ThresholdDecision d = decide_threshold(c.frame, c.templ, threshold);
+    const double edge = threshold - EXACT_SCORE_BAND;
+    SCOPED_TRACE(c.name + ", best " + std::to_string(best) + ", threshold " +
+                 std::to_string(threshold));
+    if (best >= edge + EDGE) {
+        EXPECT_TRUE(d.score_exact);
+    } else if (best < edge - EDGE) {
+        EXPECT_FALSE(d.score_exact);
+    }
+    if (d.score_exact) {
+        EXPECT_EQ(d.outcome.location, ref.location);
+        EXPECT_EQ(d.outcome.score, best);
+        // The match decision the worker makes from it.
+        EXPECT_EQ(d.outcome.score >= threshold, best >= threshold);
+    }
+}
+
+TEST(ThresholdDecision, ExactInTheBandRefutedBelowItAgainstBruteForce) {
+    for (const Case& c : cases()) {
+        const Reference ref = brute_force(c.frame, c.templ);
+        const double best = 1.0 - ref.value;
+        const double thresholds[] = {
+            best + 1e-12,                    // just above: no match, exact score
+            best,                            // at: a match
+            best - 1e-12,                    // just below: a match
+            best + EXACT_SCORE_BAND / 2,     // inside the band
+            best + EXACT_SCORE_BAND - 1e-6,  // at the band's lower edge, inside
+            best + EXACT_SCORE_BAND + 1e-6,  // just outside it: refuted
+            best + 0.5,                      // far above the best score
+            0.9,                             // the default threshold
+            0.1,                             // band reaching below 0: always exact
+        };
+        for (const double threshold : thresholds) expect_decision(c, ref, threshold);
+    }
+}
+
+// Decisions and exact searches interleaved on one thread, as a worker and the
+// status report do: the hints each kind keeps must not make the other wrong.
+TEST(ThresholdDecision, InterleavedWithExactSearchesOnOneThread) {
+    std::thread([] {
+        for (int round = 0; round < 3; ++round) {
+            for (const Case& c : cases()) {
+                const Reference ref = brute_force(c.frame, c.templ);
+                expect_decision(c, ref, 0.9);
+                const MatchOutcome exact = best_match(c.frame, c.templ);
+                EXPECT_EQ(exact.location, ref.location) << c.name;
+                EXPECT_EQ(exact.score, 1.0 - ref.value) << c.name;
+            }
+        }
+    }).join();
+}
+
+TEST(ThresholdDecision, SizeRulesAsTheExactSearch) {
+    const cv::Mat frame = smooth_noise({30, 20}, 40);
+    EXPECT_THROW(decide_threshold(frame, noise({31, 10}, 41), 0.9), cv::Exception);
+    EXPECT_THROW(decide_threshold(frame, cv::Mat(), 0.9), cv::Exception);
+    // A template larger in both directions swaps roles, as in the exact search.
+    const cv::Mat big = smooth_noise({40, 30}, 42);
+    const MatchOutcome exact = best_match(frame, big);
+    const ThresholdDecision d = decide_threshold(frame, big, 1.0 - exact.score / 2);
+    if (d.score_exact) {
+        EXPECT_EQ(d.outcome.location, exact.location);
+        EXPECT_EQ(d.outcome.score, exact.score);
+    }
+    const ThresholdDecision at = decide_threshold(frame, big, exact.score);
+    ASSERT_TRUE(at.score_exact);
+    EXPECT_EQ(at.outcome.location, exact.location);
+}
+
+}  // namespace
+}  // namespace matching
