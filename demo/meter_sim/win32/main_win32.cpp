@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         std::cout << meter_sim::SIM_USAGE;
         return 0;
     }
+    if (options.scene != meter_sim::Scene::Demo || options.no_meter) {
+        std::cerr << "meter-sim: the Windows simulator draws the demo scene only\n";
+        return 2;
+    }
     if (options.template_path) {
         const std::filesystem::path path(*options.template_path);
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

@@ -130,14 +130,25 @@ TEST_F(KeyReactionWin32Test, TwoHeldKeysReleasedInOneMatchBothReachTheWindow) {
     user_key(VK_D, PRESS);
     user_key(VK_X, PRESS);
     ASSERT_TRUE(windows.wait_for_key(PRESS, VK_X));
-    const auto held = actions.get_pressed_configured_keys();
+    // Both blocks held open until the test has checked the swallowing.
+    testing::SteppedBlocks blocks;
+    KeyActions two_actions{keyboard, slots, devices, blocks.wait()};
+    struct EndBlocks {  // also when an assertion ends the test early
+        testing::SteppedBlocks& blocks;
+        KeyActions& actions;
+        ~EndBlocks() {
+            blocks.let_all_end();
+            EXPECT_TRUE(actions.wait_for_blocks(testing::SteppedBlocks::WAIT_LIMIT));
+        }
+    } end_blocks{blocks, two_actions};
+    const auto held = two_actions.get_pressed_configured_keys();
     ASSERT_EQ(held.size(), 2u);
 
     windows.clear();
     // As one match does: the second key-up goes out while the first block's
     // hook thread is already running.
-    for (const auto& key : held) actions.release_specific_key(key.type, key, 640, 360);
-    ASSERT_TRUE(block.wait_until_hooked());
+    for (const auto& key : held) two_actions.release_specific_key(key.type, key, 640, 360);
+    ASSERT_TRUE(blocks.wait_until_hooked(2));
     ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));
     ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_X));
     user_tap(VK_D);
