@@ -223,21 +223,21 @@ TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
 // Clicks the button and answers the modal message box that it opens; returns
 // the box's text (empty when none opened).
 QString click_and_answer_message_box(QPushButton* button) {
-    auto text = std::make_shared<QString>();
-    auto timer = std::make_shared<QTimer>();
-    timer->setInterval(20);
-    QObject::connect(timer.get(), &QTimer::timeout, [text, timer] {
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&text, &timer] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *text = box->text();
+            text = box->text();
             box->accept();
-            timer->stop();
+            timer.stop();
         }
     });
-    timer->start();
+    timer.start();
     button->click();
     QTest::qWait(50);
-    timer->stop();
-    return *text;
+    timer.stop();
+    return text;
 }
 
 // What the status group shows when a run cannot do its work: a refused start
