@@ -69,7 +69,10 @@ class NullKeys final : public keys::KeyReaction {
   public:
     keys::BackKeyTap press_back_key() override { return keys::BackKeyTap::Sent; }
     std::vector<keys::PressedKey> get_pressed_configured_keys() override { return {}; }
-    void release_specific_key(const std::string&, const keys::PressedKey&, int, int) override {}
+    keys::HeldKeyRelease release_specific_key(const std::string&, const keys::PressedKey&, int,
+                                              int) override {
+        return keys::HeldKeyRelease::Released;
+    }
 };
 
 // Counts the grabs and their time.

@@ -59,7 +59,10 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
         return;
     }
     for (const keys::PressedKey& key : held) {
-        keys.release_specific_key(key.type, key, at.x, at.y);
+        if (keys.release_specific_key(key.type, key, at.x, at.y) == keys::HeldKeyRelease::Failed) {
+            engine.services.view.show_run_failure("松开按键失败: " + key.display +
+                                                  "（详见控制台）");
+        }
     }
 }
 

@@ -93,8 +93,9 @@ BackKeyTap KeyActions::press_back_key() {
     }
 }
 
-void KeyActions::release_specific_key(const std::string& /*key_type*/, const PressedKey& key_info,
-                                      int screen_x, int screen_y) {
+HeldKeyRelease KeyActions::release_specific_key(const std::string& /*key_type*/,
+                                                const PressedKey& key_info, int screen_x,
+                                                int screen_y) {
     try {
         console().print_line("检测到匹配，松开按键(" + key_info.display + ")，位置: 屏幕(" +
                              std::to_string(screen_x) + ", " + std::to_string(screen_y) + ")");
@@ -102,14 +103,19 @@ void KeyActions::release_specific_key(const std::string& /*key_type*/, const Pre
         // hook swallows it; on X11 a grab that is in place before the key-up
         // leaves the focused window with the key stuck down. So: inject, make
         // sure the system has handled it, and only then start the block thread.
-        keyboard_.release_key_by_name(key_info.key_name, key_info.key_area);
+        const bool key_up_sent =
+            keyboard_.release_key_by_name(key_info.key_name, key_info.key_area);
         settle_injected_events(key_info);
         console().print_line("已松开按键(" + key_info.display + ")");
         start_block(key_info.key_name, KEY_BLOCK_DURATION_S);
         console().print_line("已屏蔽按键(" + key_info.display + ") 2秒");
+        // The block runs either way: a key whose key-up failed must not reach
+        // the game again, but the window has to say that it may still be down.
+        return key_up_sent ? HeldKeyRelease::Released : HeldKeyRelease::Failed;
     } catch (...) {
         console().print_line("松开按键 " + key_info.display +
                              " 时出错: " + failure_text(std::current_exception()));
+        return HeldKeyRelease::Failed;
     }
 }
 

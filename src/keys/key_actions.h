@@ -41,8 +41,8 @@ class KeyActions final : public KeyReaction {
     std::vector<PressedKey> get_pressed_configured_keys() override;
     BackKeyTap press_back_key() override;
     double last_key_down_s() const override { return last_key_down_s_.load(); }
-    void release_specific_key(const std::string& key_type, const PressedKey& key_info, int screen_x,
-                              int screen_y) override;
+    HeldKeyRelease release_specific_key(const std::string& key_type, const PressedKey& key_info,
+                                        int screen_x, int screen_y) override;
 
     // Swallows every event of the key name for the duration, on a background
     // thread of its own; returns at once.

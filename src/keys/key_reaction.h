@@ -34,6 +34,12 @@ enum class BackKeyTap {
     Failed,         // the key could not be sent; the console has the details
 };
 
+// What became of the release of one held key.
+enum class HeldKeyRelease {
+    Released,  // key-up sent and its events swallowed for 2 s
+    Failed,    // the key-up or the block failed; the console has the details
+};
+
 // The key reaction to an accepted match, called on the detection thread that
 // accepted it. None of the operations lets a failure escape; each prints its own.
 class KeyReaction {
@@ -53,8 +59,9 @@ class KeyReaction {
 
     // One key-up for the key, then its events are swallowed for 2 s on a thread
     // of their own. Returns at once.
-    virtual void release_specific_key(const std::string& key_type, const PressedKey& key_info,
-                                      int screen_x, int screen_y) = 0;
+    virtual HeldKeyRelease release_specific_key(const std::string& key_type,
+                                                const PressedKey& key_info, int screen_x,
+                                                int screen_y) = 0;
 };
 
 }  // namespace keys

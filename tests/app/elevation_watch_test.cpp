@@ -50,7 +50,9 @@ TEST(ElevationWatch, WarnsOnceWhileTheRunMeetsAnElevatedForeground) {
 
 TEST(ElevationWatch, WarningStaysUnderTheRunsStatusTexts) {
     QLabel status;
-    detection::QtDetectionView view(detection::DetectionWidgets{&status}, nullptr);
+    detection::DetectionWidgets widgets;
+    widgets.status_label = &status;
+    detection::QtDetectionView view(widgets, nullptr);
     view.set_status_text("搜索中...");
     QApplication::processEvents();
     view.set_status_warning(QStringLiteral("警告"));

@@ -206,19 +206,32 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
         const char* what;
         bool banner_ticked;
         keys::BackKeyTap tap;
-        double latency_ms;  // of the mark
-        bool failure_shown;
+        keys::HeldKeyRelease release;  // of the held D
+        double latency_ms;             // of the mark
+        const char* failure;           // shown in the window; nullptr: none
     };
     const Case cases[] = {
-        {"key sent", true, keys::BackKeyTap::Sent, 30.0, false},
-        {"banner unticked", false, keys::BackKeyTap::Sent, 30.0, false},
-        {"key failed", true, keys::BackKeyTap::Failed, NO_LATENCY_MS, true},
+        {"key sent", true, keys::BackKeyTap::Sent, keys::HeldKeyRelease::Released, 30.0, nullptr},
+        {"banner unticked", false, keys::BackKeyTap::Sent, keys::HeldKeyRelease::Released, 30.0,
+         nullptr},
+        {"key failed", true, keys::BackKeyTap::Failed, keys::HeldKeyRelease::Released,
+         NO_LATENCY_MS, "背身键发送失败（详见控制台）"},
+        {"release failed", true, keys::BackKeyTap::Sent, keys::HeldKeyRelease::Failed, 30.0,
+         "松开按键失败: 字母 d（详见控制台）"},
     };
+    keys::PressedKey held_d;
+    held_d.type = "d_key";
+    held_d.config = "alpha.d";
+    held_d.display = "字母 d";
+    held_d.key_name = "d";
+    held_d.key_area = "alpha";
+    h.keys.hold({held_d});
     int run_id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.state.show_match_notification = c.banner_ticked;
         h.keys.set_tap_result(c.tap);
+        h.keys.set_release_result(c.release);
         const std::size_t scores_before = h.view.scores().size();
         const int reactions_before = h.view.count_events("alert:reaction");
         const int failures_before = h.view.count_events("failure:");
@@ -241,10 +254,8 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
         EXPECT_EQ(h.view.count_events("status:找到匹配"), 0);
         EXPECT_EQ(h.view.count_events("alert:reaction") - reactions_before,
                   c.banner_ticked ? 1 : 0);
-        EXPECT_EQ(h.view.count_events("failure:") - failures_before, c.failure_shown ? 1 : 0);
-        if (c.failure_shown) {
-            EXPECT_EQ(h.view.last("failure:"), "背身键发送失败（详见控制台）");
-        }
+        EXPECT_EQ(h.view.count_events("failure:") - failures_before, c.failure ? 1 : 0);
+        if (c.failure) EXPECT_EQ(h.view.last("failure:"), c.failure);
         const std::vector<ScoreSample> scores = h.view.scores();
         ASSERT_EQ(scores.size(), scores_before + 3);
         // Both results as score points, the found one's reaction as a mark.

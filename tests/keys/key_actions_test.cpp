@@ -206,7 +206,7 @@ TEST_F(KeyActionsTest, ProbeFailureCountsAsNotHeld) {
 
 TEST_F(KeyActionsTest, ReleaseInjectsKeyUpThenSwallowsTheKeyForTwoSeconds) {
     const PressedKey d{"d_key", "alpha.d", "字母 d", "d", "alpha"};
-    actions.release_specific_key(d.type, d, 812, 430);
+    EXPECT_EQ(actions.release_specific_key(d.type, d, 812, 430), HeldKeyRelease::Released);
     ASSERT_TRUE(gate.wait_for_started(1));
 
     // The key-up went out before the hook existed, so nothing swallowed it.
@@ -237,7 +237,7 @@ TEST_F(KeyActionsTest, ReleaseInjectsKeyUpThenSwallowsTheKeyForTwoSeconds) {
 
 TEST_F(KeyActionsTest, ReleaseBlocksEvenWhenTheKeyUpFails) {
     const PressedKey esc{"d_key", "special.esc", "Esc", "esc", "special"};
-    actions.release_specific_key(esc.type, esc, 0, 0);
+    EXPECT_EQ(actions.release_specific_key(esc.type, esc, 0, 0), HeldKeyRelease::Failed);
     ASSERT_TRUE(gate.wait_for_started(1));
     EXPECT_TRUE(has_line("未找到按键: esc 在区域 special"));
     EXPECT_TRUE(has_line("已屏蔽按键(Esc) 2秒"));

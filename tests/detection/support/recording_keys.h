@@ -30,10 +30,19 @@ class RecordingKeys final : public keys::KeyReaction {
         calls_.push_back("get_pressed_configured_keys");
         return held_;
     }
-    void release_specific_key(const std::string& key_type, const keys::PressedKey& key_info,
-                              int screen_x, int screen_y) override {
+    keys::HeldKeyRelease release_specific_key(const std::string& key_type,
+                                              const keys::PressedKey& key_info, int screen_x,
+                                              int screen_y) override {
         record("release:" + key_type + ":" + key_info.display + ":" + std::to_string(screen_x) +
                "," + std::to_string(screen_y));
+        const std::lock_guard lock(mutex_);
+        return release_result_;
+    }
+
+    // What the next releases report (released unless the test says otherwise).
+    void set_release_result(keys::HeldKeyRelease result) {
+        const std::lock_guard lock(mutex_);
+        release_result_ = result;
     }
 
     // What the next taps report (sent unless the test says otherwise).
@@ -59,6 +68,7 @@ class RecordingKeys final : public keys::KeyReaction {
     mutable std::mutex mutex_;
     std::vector<keys::PressedKey> held_;
     keys::BackKeyTap tap_result_ = keys::BackKeyTap::Sent;
+    keys::HeldKeyRelease release_result_ = keys::HeldKeyRelease::Released;
     double last_key_down_s_ = 0.0;
     std::vector<std::string> calls_;
 };
