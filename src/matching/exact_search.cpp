@@ -134,7 +134,10 @@ void Search::check_group(int x0, int y, unsigned mask) {
             break;
         }
         k_.level_bound(s_.ints, level, x0, y, bound);
-        for (int lane = 0; lane < LANES; ++lane) {
+        // Only the lanes still in the mask: past the last window of the last
+        // row the norms end, so an unset lane may lie outside the buffer.
+        for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
+            const int lane = std::countr_zero(rest);
             if (bound[lane] > prune_scale_ * norm[lane]) {
                 mask &= ~(1u << lane);
             }
