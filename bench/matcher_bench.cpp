@@ -13,7 +13,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "detection/template_matcher.h"
+#include "detection/frame/template_matcher.h"
 #include "matching/exact_matcher.h"
 #include "matching/template_search.h"
 #include "meter_scenes.h"

@@ -11,8 +11,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "detection/image_loader.h"
-#include "detection/template_matcher.h"
+#include "detection/frame/template_matcher.h"
+#include "imaging/image_loader.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     int failures = 0;
     for (const std::string& name : names) {
-        const auto frame = detection::cv2_imread(dir / (name + std::string(FRAME_SUFFIX)));
-        const auto templ = detection::cv2_imread(dir / (name + std::string(TEMPLATE_SUFFIX)));
+        const auto frame = imaging::cv2_imread(dir / (name + std::string(FRAME_SUFFIX)));
+        const auto templ = imaging::cv2_imread(dir / (name + std::string(TEMPLATE_SUFFIX)));
         if (!frame || !templ) {
             std::fprintf(stderr, "%s: frame or template does not load\n", name.c_str());
             ++failures;

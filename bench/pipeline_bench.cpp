@@ -19,14 +19,14 @@
 #include <opencv2/core.hpp>
 
 #include "common/console.h"
-#include "detection/capture_worker.h"
 #include "detection/clock.h"
 #include "detection/detection_state.h"
 #include "detection/engine_context.h"
-#include "detection/frame_conversion.h"
-#include "detection/matching_worker.h"
-#include "detection/run_context.h"
-#include "detection/template_matcher.h"
+#include "detection/frame/capture_worker.h"
+#include "detection/frame/matching_worker.h"
+#include "detection/frame/template_matcher.h"
+#include "detection/run/run_context.h"
+#include "imaging/frame_conversion.h"
 #include "platform/screen_grabber.h"
 
 namespace {
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     // The template: a patch of the scene as the grabber sees it.
     auto probe = platform::open_screen_grabber();
     const cv::Mat first =
-        detection::bgr_from_grab(probe->grab(REGION_X, REGION_Y, REGION_WIDTH, REGION_HEIGHT));
+        imaging::bgr_from_grab(probe->grab(REGION_X, REGION_Y, REGION_WIDTH, REGION_HEIGHT));
     probe.reset();
 
     // The matcher alone on this frame, for reference: median of a few calls.

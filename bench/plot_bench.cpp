@@ -17,7 +17,7 @@
 #include <QLabel>
 
 #include "app/score_plot_widget.h"
-#include "detection/score_feed.h"
+#include "detection/report/score_feed.h"
 
 namespace {
 

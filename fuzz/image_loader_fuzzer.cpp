@@ -5,8 +5,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "detection/image_loader.h"
 #include "fuzz_scratch.h"
+#include "imaging/image_loader.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = fuzz::scratch_folder().write("template.img", data, size);
-    const auto image = detection::cv2_imread(file);
+    const auto image = imaging::cv2_imread(file);
     if (!image) {
         return 0;
     }
     fuzz::check(!image->empty() && image->type() == CV_8UC3 && image->isContinuous());
-    const cv::Mat preview = detection::resize_display(*image, PREVIEW_WIDTH_PX);
+    const cv::Mat preview = imaging::resize_display(*image, PREVIEW_WIDTH_PX);
     fuzz::check(preview.cols <= PREVIEW_WIDTH_PX && preview.rows >= 1);
     return 0;
 }

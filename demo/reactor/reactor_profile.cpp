@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 
@@ -34,7 +34,7 @@ ReactorOptions read_profile(const std::filesystem::path& working_directory) {
         options.threshold = std::stod(config.at("threshold").get<std::string>());
         const auto template_path =
             working_directory / config.at("template_path").at(index).get<std::string>();
-        auto image = detection::cv2_imread(template_path);
+        auto image = imaging::cv2_imread(template_path);
         if (!image) throw std::runtime_error("cannot load the template " + template_path.string());
         options.template_bgr = std::move(*image);
     } catch (const nlohmann::json::exception& error) {

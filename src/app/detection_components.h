@@ -7,13 +7,13 @@
 
 #include "app/control_widgets.h"
 #include "app/gui_services.h"
-#include "detection/alert_window.h"
 #include "detection/clock.h"
 #include "detection/detection_state.h"
 #include "detection/image_windows.h"
-#include "detection/qt_detection_view.h"
-#include "detection/qt_gui_scheduler.h"
-#include "detection/run_control.h"
+#include "detection/qt/alert_window.h"
+#include "detection/qt/qt_detection_view.h"
+#include "detection/qt/qt_gui_scheduler.h"
+#include "detection/run/run_control.h"
 #include "keys/Keyboard_interface.h"
 #include "keys/key_actions.h"
 

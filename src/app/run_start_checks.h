@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "app/gui_services.h"
-#include "region/region_tools.h"
+#include "region/qt/region_tools.h"
 
 namespace app {
 

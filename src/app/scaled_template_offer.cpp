@@ -1,6 +1,6 @@
 #include "app/scaled_template_offer.h"
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "settings/template_paths.h"
 #include "tools/template_scaler/template_directory.h"
 #include "ui/message_dialogs.h"
@@ -33,8 +33,7 @@ std::optional<QString> offer_template_from_1k(const fs::path& config_file,
         fs::exists(settings::path_from_utf8(*target), ec)) {
         return std::nullopt;  // only a missing file is made, never one replaced
     }
-    const std::optional<cv::Mat> reference =
-        detection::cv2_imread(settings::path_from_utf8(*source));
+    const std::optional<cv::Mat> reference = imaging::cv2_imread(settings::path_from_utf8(*source));
     if (!reference) return std::nullopt;  // nothing to make it from
     const auto screen = template_scaler::resolution_screen(resolution);
     const QString question =

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "detection/text_format.h"
+#include "common/text_format.h"
 
 namespace app {
 
@@ -82,7 +82,7 @@ namespace app {
 
 std::string shot_peak_text(const ScorePlotModel& model) {
     const auto peak = model.last_shot_peak();
-    return "最近一球峰值: " + (peak ? detection::format_fixed(*peak, 2) : std::string("-"));
+    return "最近一球峰值: " + (peak ? common::format_fixed(*peak, 2) : std::string("-"));
 }
 
 std::string reaction_count_text(const ScorePlotModel& model) {
@@ -91,8 +91,7 @@ std::string reaction_count_text(const ScorePlotModel& model) {
 
 std::string reaction_latency_text(const ScorePlotModel& model) {
     const auto latency = model.last_latency_ms();
-    return "反应延迟: " +
-           (latency ? detection::format_fixed(*latency, 0) + " ms" : std::string("-"));
+    return "反应延迟: " + (latency ? common::format_fixed(*latency, 0) + " ms" : std::string("-"));
 }
 
 }  // namespace app

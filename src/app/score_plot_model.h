@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "detection/score_sample.h"
+#include "detection/report/score_sample.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <QPolygonF>
 #include <QVector>
 
-#include "detection/text_format.h"
+#include "common/text_format.h"
 #include "ui/theme.h"
 
 namespace app {
@@ -127,7 +127,7 @@ void ScorePlotWidget::paintEvent(QPaintEvent* /*event*/) {
         const QRectF box(0, y_of(score) - MARGIN_PX * 2, AXIS_LABEL_WIDTH_PX - MARGIN_PX,
                          MARGIN_PX * 4);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(detection::format_fixed(score, 2)));
+                         QString::fromStdString(common::format_fixed(score, 2)));
     };
     axis_text(1.0, FLOOR_TICK);
     axis_text(low, FLOOR_TICK);

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "app/score_plot_model.h"
-#include "detection/score_sample.h"
+#include "detection/report/score_sample.h"
 
 class QLabel;
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "detection/frame_conversion.h"
-#include "detection/region_reading.h"
+#include "detection/run/region_reading.h"
+#include "imaging/frame_conversion.h"
 
 namespace capture {
 namespace {
@@ -74,7 +74,7 @@ void CaptureArm::grab_while_idle(const std::shared_ptr<FrameRing>& ring) {
             const double start_s = clock_.now_s();
             const detection::Region region = detection::read_region(state_.region());
             if (!grabber) grabber = open_grabber_();
-            const cv::Mat frame = detection::bgr_from_grab(
+            const cv::Mat frame = imaging::bgr_from_grab(
                 grabber->grab(region.x, region.y, region.width, region.height));
             ring->on_frame(frame, clock_.now_s());
             report({});

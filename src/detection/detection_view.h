@@ -3,7 +3,7 @@
 #include <string>
 
 #include "detection/image_windows.h"
-#include "detection/score_sample.h"
+#include "detection/report/score_sample.h"
 
 namespace detection {
 

@@ -1,11 +1,11 @@
 #include "region/region_grab.h"
 
-#include "detection/frame_conversion.h"
+#include "imaging/frame_conversion.h"
 
 namespace region {
 
 cv::Mat grab_bgr(platform::ScreenGrabber& grabber, const DesktopRect& rect) {
-    return detection::bgr_from_grab(grabber.grab(rect.x, rect.y, rect.width, rect.height));
+    return imaging::bgr_from_grab(grabber.grab(rect.x, rect.y, rect.width, rect.height));
 }
 
 }  // namespace region

@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
@@ -96,7 +96,7 @@ std::optional<std::string> switch_template(const ordered_json* paths, const std:
         target.set_template(std::nullopt, file_name);
         return "未找到" + resolution + "模板: " + *path;
     }
-    auto image = detection::cv2_imread(file);
+    auto image = imaging::cv2_imread(file);
     const bool loaded = image.has_value();
     target.set_template(std::move(image), file_name);
     if (!loaded) {

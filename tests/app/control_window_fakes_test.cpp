@@ -29,8 +29,8 @@
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_system.h"
-#include "region/region_border.h"
-#include "region/region_tools.h"
+#include "region/qt/region_border.h"
+#include "region/qt/region_tools.h"
 #include "ui/recording_dialogs.h"
 
 namespace app {

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/control_root.h"
-#include "region/region_tools.h"
+#include "region/qt/region_tools.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "capture/capture_arm.h"
 #include "capture/frame_ring.h"
-#include "detection/run_control.h"
+#include "detection/run/run_control.h"
 #include "platform/fake/fake_screen.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"

@@ -10,7 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "child_process.h"
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "meter_sim/meter_picture.h"
 #include "reactor/mini_reactor.h"
 #include "scratch_folder.h"
@@ -138,7 +138,7 @@ TEST(MeterSimTemplateFile, WrittenFileHoldsTheTemplatePixelForPixel) {
     const auto path = folder.path() / "model" / "1k.png";
     test_support::ChildProcess sim(METER_SIM_PATH, {"--write-template", path.string()});
     ASSERT_EQ(sim.wait_for_exit(EXIT_TIMEOUT_MS), 0);
-    const auto loaded = detection::cv2_imread(path);
+    const auto loaded = imaging::cv2_imread(path);
     ASSERT_TRUE(loaded.has_value());
     const cv::Mat expected = meter_sim::render_release_template();
     ASSERT_EQ(loaded->size(), expected.size());

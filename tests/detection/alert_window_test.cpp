@@ -1,4 +1,4 @@
-#include "detection/alert_window.h"
+#include "detection/qt/alert_window.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/capture_worker.h"
-#include "detection/fps_meter.h"
-#include "detection/fps_update.h"
-#include "detection/matching_worker.h"
-#include "detection/result_display.h"
-#include "detection/stage_times.h"
-#include "detection/sync_queue.h"
+#include "detection/frame/capture_worker.h"
+#include "detection/frame/fps_meter.h"
+#include "detection/frame/fps_update.h"
+#include "detection/frame/matching_worker.h"
+#include "detection/frame/sync_queue.h"
+#include "detection/react/stage_times.h"
+#include "detection/report/result_display.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/result_display.h"
+#include "detection/report/result_display.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/run_control.h"
+#include "detection/run/run_control.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
 

@@ -1,6 +1,6 @@
 // Run control with real threads, a painted screen, the recording view and a
 // manual GUI scheduler (the test thread plays the GUI thread).
-#include "detection/run_control.h"
+#include "detection/run/run_control.h"
 
 #include <regex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "detection/template_matcher.h"
+#include "detection/frame/template_matcher.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,4 +1,4 @@
-#include "keys/key_selector.h"
+#include "keys/qt/key_selector.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/key_catalogue.h"
-#include "keys/key_press_mapping.h"
+#include "keys/qt/key_press_mapping.h"
 
 namespace keys {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "app/control_root.h"
 #include "app/threshold_debug_window.h"
-#include "detection/alert_window.h"
-#include "region/region_border.h"
+#include "detection/qt/alert_window.h"
+#include "region/qt/region_border.h"
 #include "ui/image_windows.h"
 #include "ui/text_variable.h"
 

@@ -11,7 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "settings/settings_file.h"
 #include "settings/template_paths.h"
 #include "tools/template_scaler/console_line.h"
@@ -224,7 +224,7 @@ void TemplateScalerApp::preview_scaled_template() {
 
         display_preview(scaled);
         ui::show_image(PREVIEW_WINDOW_NAME,
-                       detection::resize_display(scaled, PREVIEW_WINDOW_MAX_WIDTH_PX));
+                       imaging::resize_display(scaled, PREVIEW_WINDOW_MAX_WIDTH_PX));
         set_status(QStringLiteral("预览缩放后的模板: %1 → %2")
                        .arg(size_q(size_of(*original_template_)), size_q(new_size)));
     } catch (const std::exception& e) {

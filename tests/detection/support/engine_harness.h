@@ -9,7 +9,7 @@
 #include "detection/clock.h"
 #include "detection/detection_state.h"
 #include "detection/engine_context.h"
-#include "detection/run_context.h"
+#include "detection/run/run_context.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
 #include "support/recording_keys.h"

@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/frame_conversion.h"
-#include "detection/template_matcher.h"
+#include "detection/frame/template_matcher.h"
+#include "imaging/frame_conversion.h"
 #include "platform/screen_grabber.h"
-#include "region/region_border.h"
-#include "region/region_selector.h"
-#include "region/region_tools.h"
+#include "region/qt/region_border.h"
+#include "region/qt/region_selector.h"
+#include "region/qt/region_tools.h"
 #include "ui/message_dialogs.h"
 #include "xvfb_server.h"
 
@@ -298,7 +298,7 @@ TEST(RegionBorderX11, DetectionFramesWithTheBorderShownStillMatch) {
     paint_pattern(client, region.x, region.y, region.width, region.height);
     auto grabber = platform::open_screen_grabber();
     const auto frame = [&] {
-        return detection::bgr_from_grab(
+        return imaging::bgr_from_grab(
             grabber->grab(region.x, region.y, region.width, region.height));
     };
     const cv::Mat before = frame();  // the template: the whole region as it is

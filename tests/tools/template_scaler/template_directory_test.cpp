@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "tools/template_scaler/scratch_directory.h"
 
 namespace template_scaler {
@@ -52,7 +52,7 @@ TEST(SaveTemplateFile, CreatesTheFolderKeepsTheOldFileAndWritesWhole) {
     ASSERT_TRUE(backup);
     EXPECT_EQ(backup->filename(), "2k.png.bak");
     EXPECT_EQ(bytes_of(*backup), first_bytes);
-    const auto loaded = detection::cv2_imread(target);
+    const auto loaded = imaging::cv2_imread(target);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(cv::norm(*loaded, second, cv::NORM_INF), 0.0);
     // Nothing else left beside them (no temporary file).

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/image_loader.h"
+#include "imaging/image_loader.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "tools/template_scaler/scratch_directory.h"
 #include "ui/image_window.h"
@@ -409,7 +409,7 @@ TEST_F(TemplateScalerAppTest, SavedFilesLoadBackWithTheRightColours) {
         EXPECT_EQ(message.title, QStringLiteral("保存成功"));
         EXPECT_EQ(message.text, QStringLiteral("缩放后的模板已保存到:\n") + save_path);
 
-        const std::optional<cv::Mat> saved = detection::cv2_imread(ui::to_path(save_path));
+        const std::optional<cv::Mat> saved = imaging::cv2_imread(ui::to_path(save_path));
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->size(), cv::Size(133, 67));
         const cv::Vec3b centre = saved->at<cv::Vec3b>(33, 66);  // BGR
@@ -469,7 +469,7 @@ TEST_F(TemplateScalerAppTest, TheProposedNameDescribesTheImageThatIsSaved) {
     ASSERT_EQ(files_.save_requests.size(), 1u);
     EXPECT_EQ(files_.save_requests[0].proposed_name, QStringLiteral("甲_scaled_133x67.png"));
     EXPECT_EQ(files_.save_requests[0].default_extension, QStringLiteral(".png"));
-    const std::optional<cv::Mat> saved = detection::cv2_imread(ui::to_path(save_path));
+    const std::optional<cv::Mat> saved = imaging::cv2_imread(ui::to_path(save_path));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
 }
@@ -488,7 +488,7 @@ TEST_F(TemplateScalerAppTest, SavesToTheTemplatePathOfTheChosenResolution) {
     resolution->setCurrentIndex(2);  // 4K
     messages_.messages.clear();
     click("save_to_template_folder");
-    auto saved = detection::cv2_imread("model/4k.png");
+    auto saved = imaging::cv2_imread("model/4k.png");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
     EXPECT_EQ(status(), QStringLiteral("已保存4k模板到: model/4k.png"));
@@ -501,7 +501,7 @@ TEST_F(TemplateScalerAppTest, SavesToTheTemplatePathOfTheChosenResolution) {
     std::ofstream(ui::to_path(QStringLiteral("模板/二k.png"))) << "old";
     resolution->setCurrentIndex(1);  // 2K
     click("save_to_template_folder");
-    saved = detection::cv2_imread(ui::to_path(QStringLiteral("模板/二k.png")));
+    saved = imaging::cv2_imread(ui::to_path(QStringLiteral("模板/二k.png")));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
     std::ifstream kept(ui::to_path(QStringLiteral("模板/二k.png.bak")));

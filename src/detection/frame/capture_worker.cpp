@@ -1,0 +1,82 @@
+#include "detection/frame/capture_worker.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "common/text_format.h"
+#include "detection/frame/fps_update.h"
+#include "detection/run/region_reading.h"
+#include "detection/run/validation.h"
+#include "imaging/frame_conversion.h"
+
+namespace detection {
+namespace {
+
+// Grabs just in time: once FRAME_PERIOD_S has passed since the last grab began
+// and a worker waits for a frame. A frame grabbed while every worker is busy
+// would wait in the queue and be older when its match begins; a frame grabbed
+// the moment a worker is free is matched at once. With a worker waiting the
+// whole time the rate is the full 100 frames per second.
+void capture_frames(EngineContext& engine, RunContext& run, const Region& region,
+                    platform::ScreenGrabber& grabber) {
+    EngineServices& s = engine.services;
+    const auto demand_wait = std::chrono::duration<double>(QUEUE_WAIT_S);
+    while (!run.stop_event.is_set()) {
+        try {
+            if (!run.frame_queue.wait_for_demand(demand_wait)) continue;
+            if (run.stop_event.is_set()) break;
+            const double frame_start_s = s.clock.now_s();
+            const platform::BgraImage& grab =
+                grabber.grab(region.x, region.y, region.width, region.height);
+            FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}};
+            frame.stages.grab_start_s = frame_start_s;
+            frame.stages.grabbed_s = frame.timestamp;
+            const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
+            if (sink) {
+                // Shares the pixels: the frame is never changed once built.
+                const cv::Mat shared = frame.original;
+                const double timestamp_s = frame.timestamp;
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+                sink->on_frame(shared, timestamp_s);
+            } else {
+                run.frame_queue.put_dropping_oldest(std::move(frame));
+            }
+            update_fps(engine);
+            // The rest of the frame period, before the next grab may begin.
+            const double elapsed_s = s.clock.now_s() - frame_start_s;
+            if (elapsed_s < FRAME_PERIOD_S) {
+                s.clock.pause(run.stop_event, FRAME_PERIOD_S - elapsed_s);
+            }
+        } catch (const std::exception& failure) {
+            s.console.print_line("截图错误: " + common::describe_failure(failure));
+            s.view.show_run_failure("截图错误: " + common::describe_failure(failure));
+            if (!run.stop_event.is_set()) s.clock.pause(run.stop_event, CAPTURE_FAILURE_PAUSE_S);
+        }
+    }
+}
+
+}  // namespace
+
+void capture_screen_thread(EngineContext& engine, RunContext& run) {
+    EngineServices& s = engine.services;
+    try {
+        if (!validate_inputs(s.state, s.view)) {
+            run.stop_event.set();
+            if (engine.run_state.end_run_from_thread(run.id)) {
+                s.view.set_start_button_text("开启识别");
+                s.view.set_fps_text(IDLE_FPS_TEXT);
+            }
+            return;
+        }
+        const Region region = read_region(s.state.region());  // holds for the whole run
+        const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
+        capture_frames(engine, run, region, *grabber);
+    } catch (const std::exception& failure) {
+        s.view.set_status_text(
+            common::failure_with_details("截图线程错误: ", failure, "capture_screen_thread"));
+    }
+}
+
+}  // namespace detection

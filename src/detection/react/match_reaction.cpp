@@ -1,0 +1,69 @@
+#include "detection/react/match_reaction.h"
+
+#include <string>
+#include <vector>
+
+#include "common/text_format.h"
+
+namespace detection {
+
+namespace {
+
+constexpr double MS_PER_S = 1000.0;
+
+// The window's side of an accepted match: the banner (held long enough to be
+// seen), the plot's reaction mark and, when the key could not be sent, the
+// failure. Posted after the key, which must not wait for any of it.
+void announce_reaction(EngineContext& engine, const MatchResult& found, keys::BackKeyTap tap,
+                       double tap_start_s) {
+    EngineServices& s = engine.services;
+    if (s.state.show_match_notification.load()) s.view.show_alert_for_reaction();
+    ScoreSample mark;
+    mark.kind = ScoreSample::Kind::Reaction;
+    mark.time_s = found.frame_data.timestamp;
+    mark.score = found.max_val;
+    // The press goes out at the start of the tap; the release follows 50 ms later.
+    mark.latency_ms = tap == keys::BackKeyTap::Sent
+                          ? (tap_start_s - found.frame_data.timestamp) * MS_PER_S
+                          : NO_LATENCY_MS;
+    s.view.record_score(mark);
+    if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
+}
+
+}  // namespace
+
+void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
+    common::Console& console = engine.services.console;
+    const MatchCooldown::Decision decision = engine.cooldown.try_accept(now_s);
+    if (!decision.accepted) {
+        console.print_line("匹配成功但在冷却期内，跳过本次触发（剩余冷却: " +
+                           common::format_fixed(decision.remaining_s, 2) + "秒）");
+        return;
+    }
+    keys::KeyReaction& keys = engine.services.keys;
+    const ScreenPoint at = found.screen_coords;
+    const double tap_start_s = engine.services.clock.now_s();
+    const keys::BackKeyTap tap = keys.press_back_key();
+    StageTimes& stages = found.frame_data.stages;
+    stages.reaction_start_s = now_s;
+    if (tap == keys::BackKeyTap::Sent) {
+        stages.key_down_s = keys.last_key_down_s();
+        if (engine.stage_log) engine.stage_log->write(stages);
+    }
+    announce_reaction(engine, found, tap, tap_start_s);
+    const std::vector<keys::PressedKey> held = keys.get_pressed_configured_keys();
+    if (held.empty()) {
+        console.print_line(
+            "检测到匹配，但没有检测到可松开的按键（可能未按下或正在被屏蔽），位置: 屏幕(" +
+            std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+        return;
+    }
+    for (const keys::PressedKey& key : held) {
+        if (keys.release_specific_key(key.type, key, at.x, at.y) == keys::HeldKeyRelease::Failed) {
+            engine.services.view.show_run_failure("松开按键失败: " + key.display +
+                                                  "（详见控制台）");
+        }
+    }
+}
+
+}  // namespace detection

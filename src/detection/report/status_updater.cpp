@@ -1,0 +1,33 @@
+#include "detection/report/status_updater.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/text_format.h"
+
+namespace detection {
+
+void StatusUpdater::maybe_update(EngineContext& engine, const Sample& sample, double now_s,
+                                 const std::function<double()>& exact_score) {
+    if (now_s - last_status_time_s_ < STATUS_INTERVAL_S) return;
+    const double score = sample.score_exact || !exact_score ? sample.score : exact_score();
+    DetectionView& view = engine.services.view;
+    if (sample.found) {
+        view.set_status_text("找到匹配! 屏幕坐标: (" + std::to_string(sample.screen.x) + ", " +
+                             std::to_string(sample.screen.y) + ")");
+        if (engine.services.state.show_match_notification.load()) view.show_alert();
+    } else {
+        const Region& r = sample.region;
+        view.set_status_text("搜索中... 区域: (" + std::to_string(r.x) + ", " +
+                             std::to_string(r.y) + ", " + std::to_string(r.width) + "x" +
+                             std::to_string(r.height) + ")");
+        view.hide_alert();  // whatever the banner box says
+    }
+    if (std::abs(score - last_shown_score_) > SCORE_TEXT_STEP) {
+        view.set_match_value_text("匹配度: " + common::format_fixed(score, 2));
+        last_shown_score_ = score;
+    }
+    last_status_time_s_ = now_s;
+}
+
+}  // namespace detection

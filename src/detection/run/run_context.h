@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include "detection/frame/sync_queue.h"
+#include "detection/pipeline_records.h"
+#include "detection/run/run_state.h"
+#include "detection/stop_signal.h"
+
+namespace detection {
+
+inline constexpr std::size_t FRAME_QUEUE_CAPACITY = 10;
+// Longest wait of a run thread on a queue, so that it notices a stop in time.
+inline constexpr double QUEUE_WAIT_S = 0.5;
+
+// What belongs to one detection run: its id, its own stop signal and its own
+// queues. Shared (shared_ptr) by the run's threads and run control, so a thread
+// that ends late still finds its run intact, and a later run starts with fresh
+// queues that no earlier thread can reach.
+struct RunContext {
+    explicit RunContext(RunState::RunId run_id) : id(run_id) {}
+
+    const RunState::RunId id;
+    StopSignal stop_event;
+    SyncQueue<FrameData> frame_queue{FRAME_QUEUE_CAPACITY};
+    SyncQueue<MatchResult> result_queue;  // no capacity limit
+    std::atomic<int> threads_alive{0};
+};
+
+}  // namespace detection

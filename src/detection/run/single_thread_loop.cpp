@@ -1,0 +1,109 @@
+#include "detection/run/single_thread_loop.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "common/text_format.h"
+#include "detection/frame/fps_update.h"
+#include "detection/frame/match_classification.h"
+#include "detection/frame/template_matcher.h"
+#include "detection/number_text.h"
+#include "detection/react/match_reaction.h"
+#include "detection/report/live_preview.h"
+#include "detection/report/match_marking.h"
+#include "detection/report/result_display.h"
+#include "detection/report/status_updater.h"
+#include "detection/run/region_reading.h"
+#include "detection/run/validation.h"
+#include "detection/template_missing.h"
+#include "imaging/frame_conversion.h"
+
+namespace detection {
+namespace {
+
+// One frame: grab, match, react, report, preview. Throws on any failure.
+void handle_frame(EngineContext& engine, const Region& region, platform::ScreenGrabber& grabber,
+                  StatusUpdater& status, LivePreview& preview) {
+    EngineServices& s = engine.services;
+    StageTimes stages;
+    stages.grab_start_s = s.clock.now_s();
+    cv::Mat image =
+        imaging::bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
+    stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
+    if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
+        // A copy: this loop marks the match on its own frame.
+        sink->on_frame(image.clone(), s.clock.now_s());
+    }
+    const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
+    if (!templ) throw TemplateMissing();
+    const double threshold = parse_decimal(s.state.threshold());
+    const matching::ThresholdDecision decision = decide_frame(image, *templ, threshold);
+    update_fps(engine);  // this mode counts matched frames
+    const double now_s = s.clock.now_s();
+    stages.decided_s = now_s;
+    FrameData frame{image, now_s, region, stages};
+    MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, 0);
+    if (result.match_found) {
+        react_to_match(engine, result, now_s);
+        mark_match(image, result.img_rel_coords);  // on the frame itself: it is shown live
+    }
+    status.maybe_update(
+        engine,
+        {result.match_found, result.screen_coords, region, result.max_val, result.score_exact},
+        now_s, [&result] { return exact_score(result); });
+    ScoreSample sample;
+    sample.time_s = now_s;
+    sample.score = result.max_val;
+    sample.far_below = !result.score_exact;
+    s.view.record_score(sample);
+    preview.update(
+        engine, [&region] { return cv::Size(region.width, region.height); }, image, now_s);
+}
+
+void run_loop(EngineContext& engine, RunContext& run) {
+    EngineServices& s = engine.services;
+    const Region region = read_region(s.state.region());
+    const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
+    if (const std::shared_ptr<const cv::Mat> templ = s.state.current_template()) {
+        s.view.set_status_text("模板大小: " + std::to_string(templ->cols) + "x" +
+                               std::to_string(templ->rows));
+    }
+    const double start_s = s.clock.now_s();
+    StatusUpdater status(start_s);
+    LivePreview preview(start_s);
+    while (!run.stop_event.is_set()) {
+        try {
+            handle_frame(engine, region, *grabber, status, preview);
+        } catch (const std::exception& failure) {
+            s.view.set_status_text("截图错误: " + common::describe_failure(failure));
+            s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);
+        }
+    }
+    preview.close(engine);
+    s.view.hide_alert();
+}
+
+}  // namespace
+
+void screen_template_matching(EngineContext& engine, RunContext& run) {
+    EngineServices& s = engine.services;
+    try {
+        if (!s.state.current_template()) throw TemplateMissing();
+        if (validate_inputs(s.state, s.view)) {
+            run_loop(engine, run);
+        } else {
+            run.stop_event.set();
+        }
+    } catch (const std::exception& failure) {
+        s.view.set_status_text(
+            common::failure_with_details("错误: ", failure, "screen_template_matching"));
+    }
+    // However the loop ended: the run is over, if it is still the latest one.
+    if (engine.run_state.end_run_from_thread(run.id)) {
+        s.view.set_start_button_text("开启识别");
+        s.view.set_fps_text(IDLE_FPS_TEXT);
+    }
+}
+
+}  // namespace detection

@@ -1,0 +1,60 @@
+#include "detection/run/validation.h"
+
+#include <optional>
+#include <string>
+
+#include "detection/number_text.h"
+
+namespace detection {
+namespace {
+
+constexpr double MIN_THRESHOLD = 0.1;
+constexpr double MAX_THRESHOLD = 1.0;
+
+// Reads one text; a text that is no number becomes the fault message, naming
+// the field and the value.
+template <typename Parse>
+auto read_field(const char* field_name, const std::string& text, Parse parse,
+                std::optional<std::string>& fault) -> decltype(parse(text)) {
+    try {
+        return parse(text);
+    } catch (const NumberTextError& unreadable) {
+        fault = std::string(field_name) + ": " + unreadable.what();
+        return {};
+    }
+}
+
+std::optional<std::string> first_fault(const DetectionState& state) {
+    std::optional<std::string> fault;
+    const double threshold = read_field("阈值", state.threshold(), parse_decimal, fault);
+    if (fault) return fault;
+    // Written so that NaN is refused as well.
+    if (!(threshold >= MIN_THRESHOLD && threshold <= MAX_THRESHOLD)) {
+        return "阈值必须在0.1到1.0之间";
+    }
+    const settings::RegionTexts region = state.region();
+    read_field("区域 x", region.x, parse_int, fault);
+    if (fault) return fault;
+    read_field("区域 y", region.y, parse_int, fault);
+    if (fault) return fault;
+    const int width = read_field("区域宽度", region.width, parse_int, fault);
+    if (fault) return fault;
+    const int height = read_field("区域高度", region.height, parse_int, fault);
+    if (fault) return fault;
+    if (width <= 0 || height <= 0) return "宽度和高度必须大于0";
+    const double key_interval = read_field("按键间隔", state.key_interval(), parse_decimal, fault);
+    if (fault) return fault;
+    if (!(key_interval >= 0.0)) return "按键间隔时间不能为负数";
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool validate_inputs(const DetectionState& state, DetectionView& view) {
+    const std::optional<std::string> fault = first_fault(state);
+    if (!fault) return true;
+    view.show_input_error(*fault);
+    return false;
+}
+
+}  // namespace detection
