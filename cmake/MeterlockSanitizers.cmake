@@ -20,6 +20,9 @@ if(MSVC)
     message(FATAL_ERROR "METERLOCK_SANITIZER is supported with GCC and Clang only")
 endif()
 
+# The instrumented trees run tests only: -O1 is the level the sanitizers are
+# made for, and line tables are all their reports need.
+add_compile_options(-O1 -g1)
 if(METERLOCK_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

@@ -20,6 +20,7 @@ endif()
 function(meterlock_add_test)
     cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
+    meterlock_test_build_options(${T_NAME} ${T_LIBS})
     # gui tests get a main that owns the QApplication (tests/support); OWN_MAIN
     # tests bring their own.
     if(T_OWN_MAIN)

@@ -19,6 +19,13 @@ set(launcher_arg)
 if(CMAKE_CXX_COMPILER_LAUNCHER)
     set(launcher_arg -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
+# The Windows executables are stripped for the zip and the tests are run, not
+# debugged, under Wine: the cross builds keep the optimisation of the build
+# type but make no debug information, which costs most of their compile time.
+set(cross_flags_arg)
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    set(cross_flags_arg "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+endif()
 include(MeterlockWindowsBuild)
 set(win32_build_dir ${CMAKE_BINARY_DIR}/win32)
 set(win32_tests_dir ${win32_build_dir}/tests)
@@ -28,6 +35,7 @@ ExternalProject_Add(platform_win32
     CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        ${cross_flags_arg}
         -DMETERLOCK_PLATFORM_ONLY=ON
         -DMETERLOCK_BUILD_BENCH=OFF
         ${launcher_arg}

@@ -1,5 +1,25 @@
 #pragma once
 
+// Start here. A frame's way through the engine, file by file:
+//   run/run_control       the start button: validates (run/validation,
+//                         run/region_reading), then starts a run's threads
+//                         around one run/run_context (its stop signal, queues)
+//   frame/capture_worker  grabs the region (platform/screen_grabber), converts
+//                         it (imaging/frame_conversion), hands it to the frame
+//                         sink (template capture) and the frame queue
+//   frame/matching_worker decides each frame against the template of that
+//                         moment (frame/template_matcher over matching/) and
+//                         classifies it (frame/match_classification)
+//   react/match_reaction  on a match outside react/match_cooldown: the back
+//                         key, the release of the held keys and their 2 s
+//                         block (keys/), stamped in react/stage_times
+//   report/result_display status, banner, score plot feed and live preview,
+//                         through the view (detection_view.h) at a limited rate
+// run/single_thread_loop does the same in one thread, frame after frame.
+// What the engine needs from the program is at the folder's root:
+// engine_context.h (services), detection_view.h, gui_scheduler.h, frame_sink.h,
+// image_windows.h; detection_state.h is the state the GUI thread publishes.
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
