@@ -24,6 +24,7 @@ namespace detection {
 namespace {
 
 using namespace testing;
+using test_support::wait_until;
 
 TEST(FrameQueue, FullQueueDropsTheOldestAndNeverHoldsMoreThanTen) {
     SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
