@@ -131,8 +131,12 @@ TEST(SimStart, DecidesFromTheArguments) {
         EXPECT_EQ(decision.exit_code, c.exit_code) << name;
         EXPECT_TRUE(out.str().starts_with(c.out_start)) << name << ": " << out.str();
         EXPECT_TRUE(err.str().starts_with(c.err_start)) << name << ": " << err.str();
-        if (c.out_start[0] == '\0') EXPECT_EQ(out.str(), "") << name;
-        if (c.err_start[0] == '\0') EXPECT_EQ(err.str(), "") << name;
+        if (c.out_start[0] == '\0') {
+            EXPECT_EQ(out.str(), "") << name;
+        }
+        if (c.err_start[0] == '\0') {
+            EXPECT_EQ(err.str(), "") << name;
+        }
     }
 }
 
