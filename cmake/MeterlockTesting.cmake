@@ -31,6 +31,9 @@ function(meterlock_add_test)
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${METERLOCK_TEST_OUTPUT_DIR})
+    # Header-only helpers every test may use ("support/wait.h"); a plain include
+    # path because the platform-only cross build has no tests/support targets.
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     if(NOT TARGET tests_${T_LABEL})
         add_custom_target(tests_${T_LABEL})
     endif()

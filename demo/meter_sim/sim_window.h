@@ -8,9 +8,9 @@
 
 #include <opencv2/core.hpp>
 
-namespace meter_sim {
+#include "meter_sim/meter_run.h"
 
-enum class KeyMotion { Down, Up };
+namespace meter_sim {
 
 struct XDisplayCloser {
     void operator()(Display* display) const noexcept;

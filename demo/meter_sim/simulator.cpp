@@ -3,178 +3,51 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
-#include "meter_sim/court_scene.h"
 #include "meter_sim/meter_picture.h"
-#include "meter_sim/sim_report.h"
+#include "meter_sim/meter_run.h"
 #include "meter_sim/sim_window.h"
 
 namespace meter_sim {
 namespace {
 
-using std::chrono::milliseconds;
-
-// About 60 frames a second for the moving fill.
-constexpr milliseconds FRAME_PERIOD{16};
-// How often the finger on the held key feels whether the key is still down.
-constexpr milliseconds FINGER_CHECK_PERIOD{5};
 constexpr long NANOSECONDS_PER_SECOND = 1'000'000'000;
 
-class Simulator {
+// The meter's window on an X server: frames go out through the window's image
+// and are synced when they are timed; keys are read from the connection.
+class X11Screen final : public SimScreen {
   public:
-    Simulator(const SimOptions& options, const std::atomic<bool>& stop, std::ostream& out)
-        : options_(options),
-          stop_(stop),
-          out_(out),
-          window_(options.x, options.y, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX),
-          background_(render_background()),
-          frame_(background_.clone()) {
-        if (options.scene == Scene::Court) court_.emplace();
-        record_.back_key = options.back_key;
-        record_.hold_key = options.hold_key;
+    explicit X11Screen(const SimOptions& options)
+        : window_(options.x, options.y, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX) {}
+
+    void put(const cv::Mat& frame_bgr, const cv::Rect& area, Delivery delivery) override {
+        window_.put(frame_bgr, area);
+        if (delivery == Delivery::Shown) {
+            window_.sync();
+        } else {
+            window_.flush();
+        }
     }
 
-    void run() {
-        const auto start = Clock::now();
-        start_ = start;
-        first_appearance_ = start + milliseconds(options_.start_delay_ms);
-        draw_filling(start);
-        window_.put(frame_, {0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX});
-        window_.sync();
-        if (options_.hold_key) window_.send_key(*options_.hold_key, KeyMotion::Down);
+    bool is_key_down(const std::string& key_name) override { return window_.is_key_down(key_name); }
 
-        next_frame_ = start + FRAME_PERIOD;
-        while (!stop_.load() && !finished(Clock::now())) {
-            step(Clock::now());
-            wait_until(next_deadline());
-            read_events();
-        }
-        if (options_.hold_key) window_.send_key(*options_.hold_key, KeyMotion::Up);
+    void send_key(const std::string& key_name, KeyMotion motion) override {
+        window_.send_key(key_name, motion);
+    }
+
+    ScreenState wait_for_input(Clock::time_point deadline, const cv::Mat& frame_bgr,
+                               const KeySink& keys) override {
+        wait_until(deadline);
+        read_events(frame_bgr, keys);
+        return ScreenState::Open;
+    }
+
+    void drain_input(const cv::Mat& frame_bgr, const KeySink& keys) override {
         window_.sync();
-        read_events();
-        record_.ended_at = Clock::now();
-        finish_report();
+        read_events(frame_bgr, keys);
     }
 
   private:
-    Clock::time_point appearance_time(int index) const {
-        return first_appearance_ +
-               milliseconds(static_cast<long long>(index) * options_.interval_ms);
-    }
-
-    // The fill reaches TARGET_FILL at every appearance time and wraps to 0 at 1.
-    double fill_at(Clock::time_point now) const {
-        const double cycles =
-            std::chrono::duration<double, std::milli>(now - first_appearance_).count() /
-            options_.interval_ms;
-        const double fill = cycles + TARGET_FILL;
-        return fill - std::floor(fill);
-    }
-
-    bool finished(Clock::time_point now) const {
-        if (options_.count == 0 || shown_ < options_.count || showing_) return false;
-        return now >= appearance_time(options_.count);
-    }
-
-    void step(Clock::time_point now) {
-        if (showing_ && now >= hide_at_) {
-            draw_filling(now);
-            window_.put(frame_, changing_area());
-            window_.sync();
-            record_.appearances.back().hidden_at = Clock::now();
-            showing_ = false;
-            next_frame_ = now + FRAME_PERIOD;
-        } else if (showing_ && court_ && now >= next_frame_) {
-            // The court moves on under the release picture.
-            draw_court(now, {MeterPhase::Release, TARGET_FILL});
-            window_.put(frame_, changing_area());
-            window_.flush();
-            next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
-        } else if (!showing_ && more_to_show() && now >= appearance_time(shown_)) {
-            show_release();
-        } else if (!showing_ && now >= next_frame_) {
-            draw_filling(now);
-            window_.put(frame_, changing_area());
-            window_.flush();
-            next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
-        }
-        hold_finger(now);
-    }
-
-    bool finger_active() const { return options_.hold_key && options_.repress_ms > 0; }
-
-    // The finger stays on the held key: once the key has been up for
-    // repress_ms, whoever let it go (the reacting program's injected key-up,
-    // which a swallowing grab may keep from this window), it presses again.
-    void hold_finger(Clock::time_point now) {
-        if (!finger_active() || now < next_finger_check_) return;
-        next_finger_check_ = now + FINGER_CHECK_PERIOD;
-        if (window_.is_key_down(*options_.hold_key)) {
-            key_up_since_.reset();
-        } else if (!key_up_since_) {
-            key_up_since_ = now;
-        } else if (now - *key_up_since_ >= milliseconds(options_.repress_ms)) {
-            window_.send_key(*options_.hold_key, KeyMotion::Down);
-            record_.represses_sent.push_back(Clock::now());
-            key_up_since_.reset();
-        }
-    }
-
-    bool more_to_show() const {
-        return !options_.no_meter && (options_.count == 0 || shown_ < options_.count);
-    }
-
-    // The demo redraws only its meter; on the court everything moves.
-    cv::Rect changing_area() const {
-        return court_ ? cv::Rect{0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX} : TEMPLATE_RECT;
-    }
-
-    void draw_court(Clock::time_point now, const MeterState& meter) {
-        const double time_ms = std::chrono::duration<double, std::milli>(now - start_).count();
-        court_->render(
-            time_ms, meter,
-            options_.no_meter ? CourtScene::MeterLayer::Absent : CourtScene::MeterLayer::Drawn,
-            frame_);
-    }
-
-    void show_release() {
-        const auto now = Clock::now();
-        if (court_) {
-            draw_court(now, {MeterPhase::Release, TARGET_FILL});
-            next_frame_ = now + FRAME_PERIOD;
-        } else {
-            draw_meter(frame_, {MeterPhase::Release, TARGET_FILL});
-        }
-        window_.put(frame_, changing_area());
-        window_.sync();
-        const auto shown_at = Clock::now();
-        record_.appearances.push_back({shown_at, shown_at});
-        ++shown_;
-        showing_ = true;
-        hide_at_ = shown_at + milliseconds(options_.hold_ms);
-        // The previous appearance's keys are all in now.
-        if (shown_ >= 2) print_appearance(shown_ - 2);
-    }
-
-    void draw_filling(Clock::time_point now) {
-        if (court_) {
-            draw_court(now, {MeterPhase::Filling, fill_at(now)});
-            return;
-        }
-        background_(TEMPLATE_RECT).copyTo(frame_(TEMPLATE_RECT));
-        draw_meter(frame_, {MeterPhase::Filling, fill_at(now)});
-    }
-
-    Clock::time_point next_deadline() const {
-        Clock::time_point deadline = showing_ ? hide_at_ : next_frame_;
-        if (showing_ && court_) deadline = std::min(deadline, next_frame_);
-        if (!showing_ && more_to_show()) deadline = std::min(deadline, appearance_time(shown_));
-        if (finger_active()) deadline = std::min(deadline, next_finger_check_);
-        return deadline;
-    }
-
     // Sleeps until the deadline or until the server sends something.
     void wait_until(Clock::time_point deadline) {
         if (window_.events_waiting()) return;
@@ -186,72 +59,30 @@ class Simulator {
         ppoll(&fd, 1, &timeout, nullptr);
     }
 
-    void read_events() {
+    void read_events(const cv::Mat& frame_bgr, const KeySink& keys) {
         XEvent event{};
         while (window_.next_event(event)) {
             const auto at = Clock::now();
             if (event.type == Expose && event.xexpose.count == 0) {
-                window_.put(frame_, {0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX});
+                window_.put(frame_bgr, {0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX});
                 window_.flush();
             } else if (window_.keep_focus(event)) {
                 continue;
             } else if (event.type == KeyPress || event.type == KeyRelease) {
-                record_key(event, at);
+                const auto motion = event.type == KeyPress ? KeyMotion::Down : KeyMotion::Up;
+                keys(motion, window_.key_name(event.xkey), at);
             }
         }
     }
 
-    void record_key(XEvent& event, Clock::time_point at) {
-        const auto action = event.type == KeyPress ? KeyAction::Press : KeyAction::Release;
-        std::string key = window_.key_name(event.xkey);
-        if (options_.key_log) {
-            const double at_ms =
-                std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
-            out_ << "key t_ms=" << std::fixed << at_ms << ' '
-                 << (action == KeyAction::Press ? "press " : "release ") << key << std::endl;
-        }
-        record_.keys.push_back({at, action, std::move(key)});
-    }
-
-    void print_appearance(int index) {
-        const RunReport report = evaluate_run(record_);
-        out_ << format_appearance_line(report.appearances[static_cast<std::size_t>(index)],
-                                       options_.hold_key)
-             << std::endl;
-    }
-
-    void finish_report() {
-        const RunReport report = evaluate_run(record_);
-        if (!report.appearances.empty())
-            print_appearance(static_cast<int>(report.appearances.size()) - 1);
-        if (options_.hold_key) out_ << format_hold_line(report, *options_.hold_key) << std::endl;
-        out_ << format_early_line(report) << std::endl;
-        out_ << format_summary_line(report) << std::endl;
-    }
-
-    const SimOptions& options_;
-    const std::atomic<bool>& stop_;
-    std::ostream& out_;
     SimWindow window_;
-    const cv::Mat background_;
-    cv::Mat frame_;
-    std::optional<CourtScene> court_;
-    Clock::time_point start_;
-    RunRecord record_;
-    Clock::time_point first_appearance_;
-    Clock::time_point next_frame_;
-    Clock::time_point hide_at_;
-    Clock::time_point next_finger_check_;
-    std::optional<Clock::time_point> key_up_since_;
-    int shown_ = 0;
-    bool showing_ = false;
 };
 
 }  // namespace
 
 void run_simulator(const SimOptions& options, const std::atomic<bool>& stop, std::ostream& out) {
-    Simulator simulator(options, stop, out);
-    simulator.run();
+    X11Screen screen(options);
+    run_meter(options, screen, stop, out);
 }
 
 }  // namespace meter_sim

@@ -7,13 +7,10 @@
 
 namespace meter_sim {
 
-// Runs the meter in its window: the fill climbs and wraps around once per
-// interval, and when it reaches the target the release picture is put on the
-// server, synced, and kept for hold_ms. Every key event the window receives is
-// stamped on arrival. One line per appearance goes to `out` as soon as the
-// next appearance has begun (or the run has ended), then the summary lines.
-// Returns when `count` appearances and one more interval are over, or soon
-// after `stop` becomes true. Throws std::runtime_error on X11 failures.
+// Runs the meter (meter_run.h) in a window of this system's front end: on X11
+// the release picture counts as shown once it is on the server (XSync), on
+// Windows once GDI has drawn it (GdiFlush). Throws std::runtime_error when the
+// window cannot be made.
 void run_simulator(const SimOptions& options, const std::atomic<bool>& stop, std::ostream& out);
 
 }  // namespace meter_sim

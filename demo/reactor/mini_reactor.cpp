@@ -59,7 +59,7 @@ MiniReactor::MiniReactor(ReactorOptions options)
 MiniReactor::~MiniReactor() = default;
 
 void MiniReactor::run(const std::atomic<bool>& stop) {
-    const Region& region = options_.region;
+    const platform::DesktopRect& region = options_.region;
     const auto pace = milliseconds(options_.pace_ms);
     const auto cooldown = milliseconds(options_.cooldown_ms);
     platform::Input& input = *devices_->input;

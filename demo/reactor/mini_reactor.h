@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "platform/desktop_rect.h"
+
 namespace meter_reactor {
 
 inline constexpr double DEFAULT_THRESHOLD = 0.90;
@@ -22,16 +24,8 @@ cv::Mat pyramid_level(const cv::Mat& image, int level);
 // 1 - the smallest TM_SQDIFF_NORMED value of the template over the frame.
 double match_score(const cv::Mat& frame_bgr, const cv::Mat& template_bgr);
 
-// A desktop rectangle in virtual-desktop pixels.
-struct Region {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 struct ReactorOptions {
-    Region region;
+    platform::DesktopRect region;
     cv::Mat template_bgr;
     double threshold = DEFAULT_THRESHOLD;
     int pace_ms = DEFAULT_PACE_MS;  // at most one grab per pace

@@ -8,7 +8,7 @@
 namespace detection {
 
 long long parse_whole_number(std::string_view text) {
-    const auto value = common::parse_integer(text);
+    const auto value = common::parse_whole_number(text);
     if (!value) throw NumberTextError("'" + std::string(text) + "' 不是整数");
     return *value;
 }

@@ -4,17 +4,9 @@
 
 #include <opencv2/core.hpp>
 
-namespace detection {
+#include "platform/desktop_rect.h"
 
-// A detection region in virtual-desktop pixels, read once from the region texts
-// at the start of a run.
-struct Region {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const Region&) const = default;
-};
+namespace detection {
 
 // In-process timestamps (Clock seconds) of one frame on its way to the back
 // key; 0 for a step not reached. The stages between them add up to the whole
@@ -34,8 +26,8 @@ struct StageTimes {
 // threads without copying the pixels.
 struct FrameData {
     cv::Mat original;
-    double timestamp = 0.0;  // wall-clock seconds at which the frame was converted
-    Region region;
+    double timestamp = 0.0;        // wall-clock seconds at which the frame was converted
+    platform::DesktopRect region;  // read once from the region texts at the start of a run
     StageTimes stages;
 };
 

@@ -3,18 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop_rect.h"
+
 namespace platform {
 
-// One monitor in virtual-desktop pixels: origin at the primary monitor's
-// top-left, so the primary monitor is at (0, 0) and monitors left of or above
-// it have negative coordinates.
-struct Monitor {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const Monitor&) const = default;
-};
+// One monitor's rectangle: the primary monitor is at (0, 0), monitors left of
+// or above it have negative coordinates.
+using Monitor = DesktopRect;
 
 class MonitorEnumerator {
   public:

@@ -57,7 +57,7 @@ ParsedRegion parse_region_texts(const std::string& x, const std::string& y,
         {"X", &x}, {"Y", &y}, {"宽", &width}, {"高", &height}};
     int values[4] = {};
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto value = common::parse_integer(*fields[i].second);
+        const auto value = common::parse_whole_number(*fields[i].second);
         if (!value || *value < std::numeric_limits<int>::min() ||
             *value > std::numeric_limits<int>::max()) {
             return {std::nullopt,

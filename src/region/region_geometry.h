@@ -4,17 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_rect.h"
+
 namespace region {
 
-// A rectangle in virtual-desktop pixels: origin at the primary monitor's
-// top-left, negative to the left of and above it.
-struct DesktopRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const DesktopRect&) const = default;
-};
+using platform::DesktopRect;
 
 // The rectangle that covers every monitor; nothing for an empty list.
 std::optional<DesktopRect> bounds_of(const std::vector<DesktopRect>& monitors);

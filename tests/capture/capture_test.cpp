@@ -66,7 +66,7 @@ TEST(CaptureArm, GrabsOnItsOwnWhileIdleAndLeavesItToARun) {
 
     arm.arm();
     EXPECT_EQ(state.frame_sink().get(), arm.ring());
-    ASSERT_TRUE(detection::testing::wait_until([&] { return arm.ring()->size() >= 5; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return arm.ring()->size() >= 5; }));
     EXPECT_EQ(screen.requests().front(), (platform::fake::GrabRequest{5, 6, 32, 24}));
 
     run_active = true;  // the run grabs now; the arm's thread waits
@@ -90,10 +90,10 @@ TEST(CaptureArm, ABadRegionIsReportedAndRetried) {
     CaptureArm arm(
         state, [&screen] { return screen.open_grabber(); }, clock, [] { return false; });
     arm.arm();
-    ASSERT_TRUE(detection::testing::wait_until([&] { return !arm.last_grab_error().empty(); }));
+    ASSERT_TRUE(test_support::wait_until([&] { return !arm.last_grab_error().empty(); }));
     EXPECT_EQ(arm.ring()->size(), 0u);
     state.set_region({"0", "0", "16", "8"});
-    ASSERT_TRUE(detection::testing::wait_until([&] { return arm.ring()->size() > 0; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return arm.ring()->size() > 0; }));
     arm.disarm();
     EXPECT_FALSE(arm.armed());
 }
@@ -106,9 +106,9 @@ TEST(CaptureTap, ARunFeedsTheFrameSink) {
     h.state.set_frame_sink(ring);
     detection::RunControl control(h.services(h.system_clock));
     control.toggle_matching();
-    ASSERT_TRUE(detection::testing::wait_until([&] { return ring->size() >= 5; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return ring->size() >= 5; }));
     control.toggle_matching();
-    ASSERT_TRUE(detection::testing::wait_until([&] { return control.live_thread_count() == 0; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return control.live_thread_count() == 0; }));
     const std::vector<CapturedFrame> frames = ring->frames();
     EXPECT_EQ(frames.back().image.size(),
               cv::Size(detection::testing::REGION_WIDTH, detection::testing::REGION_HEIGHT));

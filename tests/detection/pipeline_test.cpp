@@ -24,6 +24,7 @@ namespace detection {
 namespace {
 
 using namespace testing;
+using test_support::wait_until;
 
 TEST(FrameQueue, FullQueueDropsTheOldestAndNeverHoldsMoreThanTen) {
     SyncQueue<int> queue(FRAME_QUEUE_CAPACITY);
@@ -152,7 +153,8 @@ TEST_F(CaptureTest, RegionChangedDuringTheRunDoesNotChangeItsFrames) {
         ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= seen + 5; }));
     }
     for (const Grab& grab : h.screen.grabs()) EXPECT_EQ(grab, (Grab{100, 200, 120, 90}));
-    for (const FrameData& frame : drain()) EXPECT_EQ(frame.region, (Region{100, 200, 120, 90}));
+    for (const FrameData& frame : drain())
+        EXPECT_EQ(frame.region, (platform::DesktopRect{100, 200, 120, 90}));
 }
 
 TEST_F(CaptureTest, FailedGrabIsPrintedAndTheLoopGoesOn) {

@@ -15,6 +15,7 @@ namespace detection {
 namespace {
 
 using namespace testing;
+using test_support::wait_until;
 
 class DisplayTest : public ::testing::Test {
   protected:

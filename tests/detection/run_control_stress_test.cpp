@@ -14,8 +14,8 @@
 namespace detection {
 namespace {
 
+using test_support::wait_until;
 using testing::EngineHarness;
-using testing::wait_until;
 
 constexpr int CYCLES = 200;
 constexpr int MAX_PAUSE_MS = 15;

@@ -14,8 +14,8 @@
 namespace detection {
 namespace {
 
+using test_support::wait_until;
 using testing::EngineHarness;
-using testing::wait_until;
 
 class RunControlTest : public ::testing::Test {
   protected:

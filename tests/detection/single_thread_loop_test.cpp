@@ -13,6 +13,7 @@ namespace detection {
 namespace {
 
 using namespace testing;
+using test_support::wait_until;
 
 class SingleThreadLoopTest : public ::testing::Test {
   protected:

@@ -7,9 +7,9 @@
 
 #include <opencv2/core.hpp>
 
-namespace meter_sim {
+#include "meter_sim/meter_run.h"
 
-enum class KeyMotion { Down, Up };
+namespace meter_sim {
 
 // The Windows simulator's window: a topmost popup at an exact desktop position
 // (physical pixels; the program is per-monitor DPI aware) drawn with GDI from a

@@ -3,15 +3,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-
-#include "meter_sim/meter_picture.h"
-#include "meter_sim/sim_options.h"
+#include "meter_sim/sim_start.h"
 #include "meter_sim/simulator.h"
 
 namespace {
@@ -26,29 +22,14 @@ BOOL WINAPI request_stop(DWORD /*event*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    meter_sim::SimOptions options;
-    try {
-        options = meter_sim::parse_sim_options(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "meter-sim: " << error.what() << '\n' << meter_sim::SIM_USAGE;
-        return 2;
-    }
-    if (options.help) {
-        std::cout << meter_sim::SIM_USAGE;
-        return 0;
-    }
-    if (options.scene != meter_sim::Scene::Demo || options.no_meter) {
-        std::cerr << "meter-sim: the Windows simulator draws the demo scene only\n";
-        return 2;
-    }
-    if (options.template_path) {
-        const std::filesystem::path path(*options.template_path);
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-        return cv::imwrite(path.string(), meter_sim::render_release_template()) ? 0 : 1;
-    }
+    const meter_sim::StartDecision start =
+        meter_sim::decide_start(std::vector<std::string>(argv + 1, argv + argc),
+                                meter_sim::Scenes::DemoOnly, std::cout, std::cerr);
+    if (!start.run) return start.exit_code;
+
     SetConsoleCtrlHandler(request_stop, TRUE);
     try {
-        meter_sim::run_simulator(options, stop_requested, std::cout);
+        meter_sim::run_simulator(*start.run, stop_requested, std::cout);
     } catch (const std::exception& error) {
         std::cerr << "meter-sim: " << error.what() << '\n';
         return 1;

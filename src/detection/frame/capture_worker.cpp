@@ -19,7 +19,7 @@ namespace {
 // would wait in the queue and be older when its match begins; a frame grabbed
 // the moment a worker is free is matched at once. With a worker waiting the
 // whole time the rate is the full 100 frames per second.
-void capture_frames(EngineContext& engine, RunContext& run, const Region& region,
+void capture_frames(EngineContext& engine, RunContext& run, const platform::DesktopRect& region,
                     platform::ScreenGrabber& grabber) {
     EngineServices& s = engine.services;
     const auto demand_wait = std::chrono::duration<double>(QUEUE_WAIT_S);
@@ -70,7 +70,8 @@ void capture_screen_thread(EngineContext& engine, RunContext& run) {
             }
             return;
         }
-        const Region region = read_region(s.state.region());  // holds for the whole run
+        const platform::DesktopRect region =
+            read_region(s.state.region());  // holds for the whole run
         const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
         capture_frames(engine, run, region, *grabber);
     } catch (const std::exception& failure) {

@@ -17,7 +17,7 @@ void StatusUpdater::maybe_update(EngineContext& engine, const Sample& sample, do
                              std::to_string(sample.screen.y) + ")");
         if (engine.services.state.show_match_notification.load()) view.show_alert();
     } else {
-        const Region& r = sample.region;
+        const platform::DesktopRect& r = sample.region;
         view.set_status_text("搜索中... 区域: (" + std::to_string(r.x) + ", " +
                              std::to_string(r.y) + ", " + std::to_string(r.width) + "x" +
                              std::to_string(r.height) + ")");

@@ -24,7 +24,7 @@ class StatusUpdater {
     struct Sample {
         bool found = false;
         ScreenPoint screen;
-        Region region;
+        platform::DesktopRect region;
         double score = 0.0;
         bool score_exact = true;
     };

@@ -4,7 +4,7 @@
 
 namespace detection {
 
-Region read_region(const settings::RegionTexts& texts) {
+platform::DesktopRect read_region(const settings::RegionTexts& texts) {
     return {parse_int(texts.x), parse_int(texts.y), parse_int(texts.width),
             parse_int(texts.height)};
 }

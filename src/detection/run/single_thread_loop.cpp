@@ -23,8 +23,8 @@ namespace detection {
 namespace {
 
 // One frame: grab, match, react, report, preview. Throws on any failure.
-void handle_frame(EngineContext& engine, const Region& region, platform::ScreenGrabber& grabber,
-                  StatusUpdater& status, LivePreview& preview) {
+void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
+                  platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
@@ -63,7 +63,7 @@ void handle_frame(EngineContext& engine, const Region& region, platform::ScreenG
 
 void run_loop(EngineContext& engine, RunContext& run) {
     EngineServices& s = engine.services;
-    const Region region = read_region(s.state.region());
+    const platform::DesktopRect region = read_region(s.state.region());
     const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
     if (const std::shared_ptr<const cv::Mat> templ = s.state.current_template()) {
         s.view.set_status_text("模板大小: " + std::to_string(templ->cols) + "x" +

@@ -10,17 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "platform/desktop_rect.h"
 #include "platform/screen_grabber.h"
 
 namespace platform::fake {
 
-struct GrabRequest {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const GrabRequest&) const = default;
-};
+// The desktop rectangle a grab asked for.
+using GrabRequest = DesktopRect;
 
 // A scripted grab result: a whole picture (BGRA, width * 4 bytes per row), or
 // a failure with its text.

@@ -11,6 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/number_text.h"
 #include "imaging/image_loader.h"
 #include "settings/settings_file.h"
 #include "settings/template_paths.h"
@@ -23,7 +24,6 @@
 #include "tools/template_scaler/screen_resolution.h"
 #include "tools/template_scaler/template_directory.h"
 #include "tools/template_scaler/template_loading.h"
-#include "tools/template_scaler/whole_number.h"
 #include "ui/image_windows.h"
 #include "ui/mat_image.h"
 #include "ui/path_text.h"
@@ -64,7 +64,8 @@ PixelSize size_of(const cv::Mat& image) {
 }
 
 std::optional<long long> read_number(const QLineEdit* entry) {
-    return parse_whole_number(entry->text().toStdString());
+    return common::parse_whole_number(entry->text().toStdString(),
+                                      common::DigitForms::AlsoFullWidth);
 }
 
 bool file_exists(const std::filesystem::path& path) {

@@ -16,6 +16,7 @@ namespace detection {
 namespace {
 
 using namespace testing;
+using test_support::wait_until;
 
 // 0xRRGGBB as an OpenCV BGR colour.
 cv::Scalar bgr(unsigned long rgb) {

@@ -12,8 +12,8 @@
 #include "platform/platform_error.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
+#include "support/wait.h"
 #include "test_windows.h"
-#include "wait.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/foreground.h"
+#include "support/wait.h"
 #include "test_windows.h"
-#include "wait.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <future>
 #include <stdexcept>
 
-#include "wait.h"
+#include "support/wait.h"
 
 namespace test_support {
 namespace {

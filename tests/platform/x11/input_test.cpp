@@ -5,8 +5,8 @@
 #include <X11/keysym.h>
 
 #include "lock_keys.h"
+#include "support/wait.h"
 #include "test_client.h"
-#include "wait.h"
 
 namespace {
 

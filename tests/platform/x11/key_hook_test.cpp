@@ -11,8 +11,8 @@
 #include "platform/input.h"
 #include "platform/platform_error.h"
 #include "platform/x11/x_display.h"
+#include "support/wait.h"
 #include "test_client.h"
-#include "wait.h"
 
 namespace {
 

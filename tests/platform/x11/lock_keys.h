@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/input.h"
-#include "wait.h"
+#include "support/wait.h"
 
 namespace test_support {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "wait.h"
+#include "support/wait.h"
 
 namespace test_support {
 namespace {

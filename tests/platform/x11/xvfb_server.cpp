@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "wait.h"
+#include "support/wait.h"
 
 namespace test_support {
 

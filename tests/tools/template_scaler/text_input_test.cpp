@@ -7,48 +7,9 @@
 
 #include "tools/template_scaler/save_naming.h"
 #include "tools/template_scaler/utf8_path.h"
-#include "tools/template_scaler/whole_number.h"
 
 namespace template_scaler {
 namespace {
-
-TEST(ParseWholeNumber, AcceptsTypedWholeNumbersOnly) {
-    constexpr long long MAX = std::numeric_limits<long long>::max();
-    constexpr long long MIN = std::numeric_limits<long long>::min();
-    const std::pair<const char*, std::optional<long long>> cases[] = {
-        {"1920", 1920},
-        {" 1920\t", 1920},
-        {"+5", 5},
-        {"-3", -3},
-        {"0", 0},
-        {"007", 7},
-        {"1_920", 1920},
-        {"１９２０", 1920},  // full-width digits
-        {"１2", 12},
-        {"\u30001080\u3000", 1080},  // ideographic spaces
-        {"9223372036854775807", MAX},
-        {"-9223372036854775808", MIN},
-        {"9223372036854775808", std::nullopt},
-        {"-9223372036854775809", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"+", std::nullopt},
-        {"- 1", std::nullopt},
-        {"12.0", std::nullopt},
-        {"1e3", std::nullopt},
-        {"0x10", std::nullopt},
-        {"abc", std::nullopt},
-        {"12abc", std::nullopt},
-        {"1 2", std::nullopt},
-        {"1__0", std::nullopt},
-        {"_1", std::nullopt},
-        {"1_", std::nullopt},
-        {"\xef\xbc", std::nullopt},  // cut-off full-width character
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(parse_whole_number(text), expected) << '"' << text << '"';
-    }
-}
 
 TEST(ProposedFileName, InsertsScaledSizeBeforeTheExtension) {
     struct Case {
