@@ -1,5 +1,8 @@
 #include "tools/template_scaler/template_loading.h"
 
+#include <utility>
+#include <variant>
+
 #include "imaging/template_files.h"
 #include "tools/template_scaler/console_line.h"
 #include "tools/template_scaler/utf8_path.h"
