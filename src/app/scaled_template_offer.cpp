@@ -1,8 +1,8 @@
 #include "app/scaled_template_offer.h"
 
-#include "imaging/image_loader.h"
+#include "imaging/template_files.h"
+#include "imaging/template_scaling.h"
 #include "settings/template_paths.h"
-#include "tools/template_scaler/template_directory.h"
 #include "ui/message_dialogs.h"
 
 namespace app {
@@ -33,9 +33,10 @@ std::optional<QString> offer_template_from_1k(const fs::path& config_file,
         fs::exists(settings::path_from_utf8(*target), ec)) {
         return std::nullopt;  // only a missing file is made, never one replaced
     }
-    const std::optional<cv::Mat> reference = imaging::cv2_imread(settings::path_from_utf8(*source));
+    const imaging::TemplateLoad loaded = imaging::load_template(settings::path_from_utf8(*source));
+    const cv::Mat* reference = std::get_if<cv::Mat>(&loaded);
     if (!reference) return std::nullopt;  // nothing to make it from
-    const auto screen = template_scaler::resolution_screen(resolution);
+    const auto screen = imaging::resolution_screen(resolution);
     const QString question =
         QStringLiteral("未找到%1模板: %2\n是否用1K模板 %3 按屏幕比例（1920×1080 → %4×%5）生成？")
             .arg(q(resolution), q(*target), q(*source))
@@ -43,8 +44,8 @@ std::optional<QString> offer_template_from_1k(const fs::path& config_file,
             .arg(screen->height_px);
     if (!dialogs.ask_yes_no(QStringLiteral("生成模板"), question)) return std::nullopt;
     try {
-        const cv::Mat scaled = template_scaler::scale_for_resolution(*reference, resolution);
-        template_scaler::save_template_file(settings::path_from_utf8(*target), scaled);
+        const cv::Mat scaled = imaging::scale_for_resolution(*reference, resolution);
+        imaging::save_template_file(settings::path_from_utf8(*target), scaled);
         return QStringLiteral("已用1K模板生成%1模板: %2 (%3x%4)")
             .arg(q(resolution), q(*target))
             .arg(scaled.cols)

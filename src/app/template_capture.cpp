@@ -4,9 +4,9 @@
 
 #include "app/template_capture_window.h"
 #include "common/console.h"
+#include "imaging/template_files.h"
 #include "settings/preferences.h"
 #include "settings/template_paths.h"
-#include "tools/template_scaler/template_directory.h"
 #include "ui/message_dialogs.h"
 #include "ui/path_text.h"
 
@@ -133,8 +133,7 @@ bool TemplateCapture::save(const cv::Mat& crop) {
         if (!target || target->empty()) {
             throw std::runtime_error("当前分辨率没有模板路径: " + hooks_.resolution());
         }
-        const auto backup =
-            template_scaler::save_template_file(settings::path_from_utf8(*target), crop);
+        const auto backup = imaging::save_template_file(settings::path_from_utf8(*target), crop);
         hooks_.use_template(*target, crop);
         saved_ = true;
         QString status = QStringLiteral("已保存并加载%1模板: %2 (%3x%4)")

@@ -71,8 +71,12 @@ std::optional<std::vector<unsigned char>> read_file(const std::filesystem::path&
 
 }  // namespace
 
+bool looks_like_colour_image(const std::vector<unsigned char>& bytes) {
+    return is_template_format(bytes) && !is_palette_or_grey_file(bytes);
+}
+
 std::optional<cv::Mat> decode_colour_image(const std::vector<unsigned char>& bytes) {
-    if (!is_template_format(bytes) || is_palette_or_grey_file(bytes)) {
+    if (!looks_like_colour_image(bytes)) {
         return std::nullopt;
     }
     try {

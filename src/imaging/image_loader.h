@@ -18,6 +18,11 @@ std::optional<cv::Mat> cv2_imread(const std::filesystem::path& file_path);
 // The same rule applied to bytes already in memory.
 std::optional<cv::Mat> decode_colour_image(const std::vector<unsigned char>& bytes);
 
+// Whether the bytes start like a colour PNG, JPEG or BMP file, the only kind
+// decode_colour_image decodes: when it still gives nothing, the image inside
+// is damaged.
+bool looks_like_colour_image(const std::vector<unsigned char>& bytes);
+
 // Scales an image down to fit max_width (width and height truncated), with
 // INTER_AREA; an image not wider than max_width is returned as it is.
 inline constexpr int DEFAULT_DISPLAY_WIDTH_PX = 800;

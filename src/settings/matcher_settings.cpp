@@ -1,5 +1,6 @@
 #include "settings/matcher_settings.h"
 
+#include "imaging/template_paths.h"
 #include "settings/settings_file.h"
 
 namespace settings {
@@ -54,7 +55,9 @@ std::size_t resolution_index(const std::string& resolution) {
 }
 
 ordered_json default_template_paths() {
-    return ordered_json::array({"model/1k.png", "model/2k.png", "model/4k.png"});
+    return ordered_json::array({*imaging::default_template_path("1k"),
+                                *imaging::default_template_path("2k"),
+                                *imaging::default_template_path("4k")});
 }
 
 ordered_json default_screen_regions() {

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tools/template_scaler/template_scaler_app.h"
+#include "tools/template_scaler/template_scaler_window.h"
 #include "tools/template_scaler/utf8_path.h"
 #include "ui/path_text.h"
 #include "ui/recording_dialogs.h"
@@ -40,7 +40,7 @@ TEST(ScalerOnWindows, SavesTheScaledTemplateAsAPng) {
     test_support::ScriptedFileDialogs files;
     files.open_answers.push_back(ui::to_qstring(source));
     files.save_answers.push_back(ui::to_qstring(target));
-    template_scaler::TemplateScalerApp app(messages, files, [] {
+    template_scaler::TemplateScalerWindow app(messages, files, [] {
         return template_scaler::PixelSize{2560, 1440};
     });
     app.show();

@@ -2,7 +2,7 @@
 // nothing with the control window.
 #include <QApplication>
 
-#include "tools/template_scaler/template_scaler_app.h"
+#include "tools/template_scaler/template_scaler_window.h"
 #include "ui/qt_file_dialogs.h"
 #include "ui/qt_message_dialogs.h"
 #include "ui/qt_translations.h"
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     ui::apply_application_theme();
     ui::QtMessageDialogs messages;
     ui::QtFileDialogs files;
-    template_scaler::TemplateScalerApp window(messages, files);
+    template_scaler::TemplateScalerWindow window(messages, files);
     window.setObjectName(QString::fromLatin1(ui::THEMED_WINDOW_NAME));
     window.setAttribute(Qt::WA_StyledBackground, true);
     ui::set_anchor_window(&window);  // its preview window opens beside it

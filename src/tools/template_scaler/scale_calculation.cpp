@@ -1,16 +1,12 @@
 #include "tools/template_scaler/scale_calculation.h"
 
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <numeric>
-#include <stdexcept>
 
 namespace template_scaler {
 namespace {
 
-// 2^63: the first double beyond the long long range.
-constexpr double LONG_LONG_LIMIT = 9223372036854775808.0;
 constexpr int SCALE_DECIMALS = 4;
 
 }  // namespace
@@ -23,46 +19,11 @@ AspectRatio calculate_aspect_ratio(long long width, long long height) {
     return {width / g, height / g};
 }
 
-long long round_half_even(double value) {
-    // nearbyint rounds in the default mode, to nearest with ties to even.
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -LONG_LONG_LIMIT && rounded < LONG_LONG_LIMIT)) {
-        throw std::overflow_error("计算出的尺寸超出范围");
-    }
-    return static_cast<long long>(rounded);
-}
-
-ScaleResult calculate_scale(PixelSize template_size, PixelSize target_screen) {
-    ScaleResult result;
-    result.width_scale = static_cast<double>(target_screen.width_px) /
-                         static_cast<double>(REFERENCE_SCREEN_WIDTH_PX);
-    result.height_scale = static_cast<double>(target_screen.height_px) /
-                          static_cast<double>(REFERENCE_SCREEN_HEIGHT_PX);
-    // Size times factor, not size times target over reference: the two differ
-    // in the last bit, and that decides halves.
-    result.new_size.width_px =
-        round_half_even(static_cast<double>(template_size.width_px) * result.width_scale);
-    result.new_size.height_px =
-        round_half_even(static_cast<double>(template_size.height_px) * result.height_scale);
-    return result;
-}
-
-void check_output_size(PixelSize size) {
-    if (size.width_px > MAX_OUTPUT_SIDE_PX || size.height_px > MAX_OUTPUT_SIDE_PX ||
-        size.width_px * size.height_px > MAX_OUTPUT_PIXELS) {
-        throw std::length_error("目标尺寸过大: " + size_text(size));
-    }
-}
-
 std::string format_scale(double scale) {
     const int length = std::snprintf(nullptr, 0, "%.*f", SCALE_DECIMALS, scale);
     std::string text(static_cast<std::size_t>(length), '\0');
     std::snprintf(text.data(), text.size() + 1, "%.*f", SCALE_DECIMALS, scale);
     return text;
-}
-
-std::string size_text(PixelSize size) {
-    return std::to_string(size.width_px) + "×" + std::to_string(size.height_px);
 }
 
 std::string scale_result_text(PixelSize template_size, PixelSize target_screen,

@@ -1,17 +1,19 @@
 #include "tools/template_scaler/template_loading.h"
 
-#include "imaging/image_loader.h"
+#include <utility>
+#include <variant>
+
+#include "imaging/template_files.h"
 #include "tools/template_scaler/console_line.h"
 #include "tools/template_scaler/utf8_path.h"
 
 namespace template_scaler {
 
 std::optional<cv::Mat> cv2_imread(const std::filesystem::path& file_path) {
-    std::optional<cv::Mat> image = imaging::cv2_imread(file_path);
-    if (!image) {
-        print_line("读取图片错误: 无法读取或解码彩色图片: " + utf8_text(file_path));
-    }
-    return image;
+    imaging::TemplateLoad loaded = imaging::load_template(file_path);
+    if (auto* image = std::get_if<cv::Mat>(&loaded)) return std::move(*image);
+    print_line("读取图片错误: 无法读取或解码彩色图片: " + utf8_text(file_path));
+    return std::nullopt;
 }
 
 }  // namespace template_scaler

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "tools/template_scaler/preview_canvas.h"
-#include "tools/template_scaler/template_scaler_app.h"
+#include "tools/template_scaler/template_scaler_window.h"
 
 namespace template_scaler {
 namespace {
@@ -68,7 +68,7 @@ QPushButton* button(const QString& text, const char* object_name, Receiver* rece
 
 }  // namespace
 
-void TemplateScalerApp::build_layout() {
+void TemplateScalerWindow::build_layout() {
     auto* window_layout = new QVBoxLayout(this);
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->setSpacing(0);
@@ -90,7 +90,7 @@ void TemplateScalerApp::build_layout() {
         layout->addWidget(template_label_);
         layout->addStretch(1);
         layout->addWidget(button(QStringLiteral("选择模板"), "select_template", this,
-                                 &TemplateScalerApp::select_template));
+                                 &TemplateScalerWindow::select_template));
     }
     // 模板信息
     {
@@ -129,7 +129,7 @@ void TemplateScalerApp::build_layout() {
         layout->addWidget(new QLabel(QStringLiteral("目标高度:")));
         layout->addWidget(target_height_);
         layout->addWidget(button(QStringLiteral("更新目标尺寸"), "update_target_size", this,
-                                 &TemplateScalerApp::update_target_size));
+                                 &TemplateScalerWindow::update_target_size));
         layout->addStretch(1);
     }
     // 缩放设置
@@ -154,11 +154,11 @@ void TemplateScalerApp::build_layout() {
         auto* layout = new QHBoxLayout;
         layout->setContentsMargins(0, BUTTON_ROW_MARGIN_PX, 0, BUTTON_ROW_MARGIN_PX);
         layout->addWidget(button(QStringLiteral("计算缩放比例"), "calculate_scale_ratio", this,
-                                 &TemplateScalerApp::calculate_scale_ratio));
+                                 &TemplateScalerWindow::calculate_scale_ratio));
         layout->addWidget(button(QStringLiteral("预览缩放结果"), "preview_scaled_template", this,
-                                 &TemplateScalerApp::preview_scaled_template));
+                                 &TemplateScalerWindow::preview_scaled_template));
         layout->addWidget(button(QStringLiteral("保存缩放后的模板"), "save_scaled_template", this,
-                                 &TemplateScalerApp::save_scaled_template));
+                                 &TemplateScalerWindow::save_scaled_template));
         template_resolution_ = new QComboBox;
         template_resolution_->setObjectName(QStringLiteral("template_resolution"));
         for (const char* r : {"1k", "2k", "4k"}) {
@@ -167,7 +167,7 @@ void TemplateScalerApp::build_layout() {
         template_resolution_->setCurrentIndex(1);  // 2K: the usual target
         layout->addWidget(template_resolution_);
         layout->addWidget(button(QStringLiteral("保存到模板目录"), "save_to_template_folder", this,
-                                 &TemplateScalerApp::save_to_template_folder));
+                                 &TemplateScalerWindow::save_to_template_folder));
         layout->addStretch(1);
         main_layout->addLayout(layout);
     }

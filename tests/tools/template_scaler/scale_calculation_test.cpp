@@ -1,7 +1,5 @@
 #include "tools/template_scaler/scale_calculation.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -42,30 +40,6 @@ TEST(CalculateScale, ScalesTemplateByTargetOverReferenceWithHalvesToEven) {
     }
 }
 
-TEST(RoundHalfEven, GoesToTheEvenNeighbourOnlyAtExactHalves) {
-    const std::pair<double, long long> cases[] = {
-        {2.5, 2},
-        {3.5, 4},
-        {1.5, 2},
-        {0.5, 0},
-        {-2.5, -2},
-        {-3.5, -4},
-        {2.4999, 2},
-        {2.5001, 3},
-        {133.3333, 133},
-        {66.6667, 67},
-        {0.0, 0},
-        {-0.4, 0},
-        {1e15 + 1, 1000000000000001},
-    };
-    for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(round_half_even(value), expected) << value;
-    }
-    EXPECT_THROW(round_half_even(1e19), std::overflow_error);
-    EXPECT_THROW(round_half_even(-1e19), std::overflow_error);
-    EXPECT_THROW(round_half_even(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
-}
-
 TEST(CalculateAspectRatio, DividesByTheGreatestCommonDivisor) {
     struct Case {
         long long width;
@@ -100,14 +74,6 @@ TEST(ScaleResultText, HasTheTwelveLinesInOrder) {
         "133×67";
     EXPECT_EQ(scale_result_text(template_size, target, calculate_scale(template_size, target)),
               expected);
-}
-
-TEST(CheckOutputSize, RefusesSizesBeyondTheLimits) {
-    EXPECT_NO_THROW(check_output_size({MAX_OUTPUT_SIDE_PX, 1000}));
-    EXPECT_NO_THROW(check_output_size({10000, 10000}));
-    EXPECT_THROW(check_output_size({MAX_OUTPUT_SIDE_PX + 1, 1}), std::length_error);
-    EXPECT_THROW(check_output_size({1, MAX_OUTPUT_SIDE_PX + 1}), std::length_error);
-    EXPECT_THROW(check_output_size({10000, 10001}), std::length_error);
 }
 
 TEST(GetScreenResolution, UsesTheLookupOrFallsBackToTheReferenceWithAConsoleLine) {

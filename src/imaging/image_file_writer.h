@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace template_scaler {
+namespace imaging {
 
 inline constexpr int JPEG_QUALITY = 75;
 
@@ -17,4 +17,4 @@ inline constexpr int JPEG_QUALITY = 75;
 // Throws std::runtime_error with a description on any failure.
 void write_image_file(const std::filesystem::path& file_path, const cv::Mat& bgr_image);
 
-}  // namespace template_scaler
+}  // namespace imaging

@@ -1,4 +1,4 @@
-#include "tools/template_scaler/template_scaler_app.h"
+#include "tools/template_scaler/template_scaler_window.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/image_loader.h"
+#include "scratch_directory.h"
 #include "tools/template_scaler/preview_canvas.h"
-#include "tools/template_scaler/scratch_directory.h"
 #include "ui/image_window.h"
 #include "ui/image_windows.h"
 #include "ui/path_text.h"
@@ -49,10 +49,10 @@ ui::ImageWindow* image_window(const QString& title) {
     return nullptr;
 }
 
-class TemplateScalerAppTest : public ::testing::Test {
+class TemplateScalerWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app_ = std::make_unique<TemplateScalerApp>(messages_, files_, [] {
+        app_ = std::make_unique<TemplateScalerWindow>(messages_, files_, [] {
             return PixelSize{2560, 1440};
         });
     }
@@ -117,10 +117,10 @@ class TemplateScalerAppTest : public ::testing::Test {
     const fs::path& dir_ = scratch_.path();
     test_support::RecordingMessageDialogs messages_;
     test_support::ScriptedFileDialogs files_;
-    std::unique_ptr<TemplateScalerApp> app_;
+    std::unique_ptr<TemplateScalerWindow> app_;
 };
 
-TEST_F(TemplateScalerAppTest, StartsWithTheScreenSizeAsTarget) {
+TEST_F(TemplateScalerWindowTest, StartsWithTheScreenSizeAsTarget) {
     EXPECT_EQ(app_->windowTitle(), QStringLiteral("模板缩放工具"));
     EXPECT_EQ(entry("target_width").text(), QStringLiteral("2560"));
     EXPECT_EQ(entry("target_height").text(), QStringLiteral("1440"));
@@ -130,7 +130,7 @@ TEST_F(TemplateScalerAppTest, StartsWithTheScreenSizeAsTarget) {
     EXPECT_TRUE(messages_.messages.empty());
 }
 
-TEST_F(TemplateScalerAppTest, ChoosingATemplateShowsTheCalculationAndLeavesTheCalculatedSize) {
+TEST_F(TemplateScalerWindowTest, ChoosingATemplateShowsTheCalculationAndLeavesTheCalculatedSize) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
 
     ASSERT_EQ(files_.open_requests.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(TemplateScalerAppTest, ChoosingATemplateShowsTheCalculationAndLeavesTheCa
     EXPECT_EQ(app_->original_template()->size(), cv::Size(100, 50));
 }
 
-TEST_F(TemplateScalerAppTest, TemplatesThatDoNotLoadLeaveTheStateAlone) {
+TEST_F(TemplateScalerWindowTest, TemplatesThatDoNotLoadLeaveTheStateAlone) {
     cv::Mat grey(50, 100, CV_8UC1, cv::Scalar(128));
     const QString grey_path = write_image(QStringLiteral("灰.png"), grey);
     const QString missing_path = path_in_dir(QStringLiteral("没有.png"));
@@ -187,7 +187,7 @@ TEST_F(TemplateScalerAppTest, TemplatesThatDoNotLoadLeaveTheStateAlone) {
     }
 }
 
-TEST_F(TemplateScalerAppTest, StepsOutOfOrderAreAnsweredWithAHint) {
+TEST_F(TemplateScalerWindowTest, StepsOutOfOrderAreAnsweredWithAHint) {
     struct Case {
         const char* button;
         const char* text;
@@ -214,7 +214,7 @@ TEST_F(TemplateScalerAppTest, StepsOutOfOrderAreAnsweredWithAHint) {
     EXPECT_TRUE(files_.save_requests.empty());
 }
 
-TEST_F(TemplateScalerAppTest, InvalidNumbersAreRefusedWithAnErrorDialog) {
+TEST_F(TemplateScalerWindowTest, InvalidNumbersAreRefusedWithAnErrorDialog) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     struct Case {
         const char* button;
@@ -254,7 +254,7 @@ TEST_F(TemplateScalerAppTest, InvalidNumbersAreRefusedWithAnErrorDialog) {
     }
 }
 
-TEST_F(TemplateScalerAppTest, ATargetOfZeroCalculatesSizeZeroWhichThePreviewRefuses) {
+TEST_F(TemplateScalerWindowTest, ATargetOfZeroCalculatesSizeZeroWhichThePreviewRefuses) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     messages_.messages.clear();
     entry("target_width").setText(QStringLiteral("0"));
@@ -273,7 +273,7 @@ TEST_F(TemplateScalerAppTest, ATargetOfZeroCalculatesSizeZeroWhichThePreviewRefu
     EXPECT_FALSE(app_->scaled_template().has_value());
 }
 
-TEST_F(TemplateScalerAppTest, UpdatingTheTargetShowsItAndRecalculatesALoadedTemplate) {
+TEST_F(TemplateScalerWindowTest, UpdatingTheTargetShowsItAndRecalculatesALoadedTemplate) {
     entry("target_width").setText(QStringLiteral("1366"));
     entry("target_height").setText(QStringLiteral("768"));
     click("update_target_size");
@@ -294,7 +294,7 @@ TEST_F(TemplateScalerAppTest, UpdatingTheTargetShowsItAndRecalculatesALoadedTemp
     EXPECT_EQ(status(), QStringLiteral("已更新目标尺寸: 1280×1024"));
 }
 
-TEST_F(TemplateScalerAppTest, PreviewUsesTheTypedSizeAndShowsItInTheImageWindow) {
+TEST_F(TemplateScalerWindowTest, PreviewUsesTheTypedSizeAndShowsItInTheImageWindow) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     struct Case {
         const char* width;
@@ -328,7 +328,7 @@ TEST_F(TemplateScalerAppTest, PreviewUsesTheTypedSizeAndShowsItInTheImageWindow)
     }
 }
 
-TEST_F(TemplateScalerAppTest, AnOversizedPreviewFailsInTheStatusBar) {
+TEST_F(TemplateScalerWindowTest, AnOversizedPreviewFailsInTheStatusBar) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     messages_.messages.clear();
 
@@ -340,7 +340,7 @@ TEST_F(TemplateScalerAppTest, AnOversizedPreviewFailsInTheStatusBar) {
     EXPECT_TRUE(messages_.messages.empty());
 }
 
-TEST_F(TemplateScalerAppTest, ASmallTemplateIsDrawnEnlargedAndCentred) {
+TEST_F(TemplateScalerWindowTest, ASmallTemplateIsDrawnEnlargedAndCentred) {
     app_->show();
     QCoreApplication::processEvents();
     auto* canvas = app_->findChild<PreviewCanvas*>(QStringLiteral("preview_canvas"));
@@ -372,7 +372,7 @@ TEST_F(TemplateScalerAppTest, ASmallTemplateIsDrawnEnlargedAndCentred) {
     EXPECT_EQ(QColor(pixels.pixel(outside)), QColor(Qt::black));
 }
 
-TEST_F(TemplateScalerAppTest, SavedFilesLoadBackWithTheRightColours) {
+TEST_F(TemplateScalerWindowTest, SavedFilesLoadBackWithTheRightColours) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     click("preview_scaled_template");  // at the calculated 133 by 67
     const char* extensions[] = {".png", ".jpg", ".bmp"};
@@ -419,7 +419,7 @@ TEST_F(TemplateScalerAppTest, SavedFilesLoadBackWithTheRightColours) {
     }
 }
 
-TEST_F(TemplateScalerAppTest, ANameWithoutExtensionFailsWithTheSaveFailedDialog) {
+TEST_F(TemplateScalerWindowTest, ANameWithoutExtensionFailsWithTheSaveFailedDialog) {
     choose_template(write_image(QStringLiteral("图标"), red_template(100, 50)));
     click("preview_scaled_template");
     messages_.messages.clear();
@@ -443,7 +443,7 @@ TEST_F(TemplateScalerAppTest, ANameWithoutExtensionFailsWithTheSaveFailedDialog)
     EXPECT_FALSE(fs::exists(ui::to_path(save_path)));
 }
 
-TEST_F(TemplateScalerAppTest, CancellingTheSaveDialogWritesNothing) {
+TEST_F(TemplateScalerWindowTest, CancellingTheSaveDialogWritesNothing) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
     click("preview_scaled_template");
     messages_.messages.clear();
@@ -454,7 +454,7 @@ TEST_F(TemplateScalerAppTest, CancellingTheSaveDialogWritesNothing) {
     EXPECT_EQ(status(), status_before);
 }
 
-TEST_F(TemplateScalerAppTest, TheProposedNameDescribesTheImageThatIsSaved) {
+TEST_F(TemplateScalerWindowTest, TheProposedNameDescribesTheImageThatIsSaved) {
     choose_template(write_image(QStringLiteral("甲.png"), red_template(100, 50)));
     click("preview_scaled_template");  // 133 by 67, from 甲.png
     // Later edits and another template do not change what would be saved.
@@ -476,7 +476,7 @@ TEST_F(TemplateScalerAppTest, TheProposedNameDescribesTheImageThatIsSaved) {
 
 // "保存到模板目录": the path that the settings file names for the chosen
 // resolution, or model/<resolution>.png; an older file there is kept.
-TEST_F(TemplateScalerAppTest, SavesToTheTemplatePathOfTheChosenResolution) {
+TEST_F(TemplateScalerWindowTest, SavesToTheTemplatePathOfTheChosenResolution) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     choose_template(write_image(QStringLiteral("1k.png"), red_template(100, 50)));

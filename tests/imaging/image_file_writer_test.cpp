@@ -1,4 +1,4 @@
-#include "tools/template_scaler/image_file_writer.h"
+#include "imaging/image_file_writer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/template_scaler/scratch_directory.h"
-#include "tools/template_scaler/utf8_path.h"
+#include "imaging/template_paths.h"
+#include "scratch_directory.h"
 
-namespace template_scaler {
+namespace imaging {
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,4 +108,4 @@ TEST_F(ImageFileWriterTest, FailuresThrowAndLeaveExistingFilesAlone) {
 }
 
 }  // namespace
-}  // namespace template_scaler
+}  // namespace imaging

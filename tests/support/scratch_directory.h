@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "tools/template_scaler/utf8_path.h"
+#include "imaging/template_paths.h"
 
 namespace test_support {
 
@@ -20,8 +20,8 @@ class ScratchDirectory {
         std::random_device random;
         do {
             path_ = std::filesystem::temp_directory_path() /
-                    template_scaler::path_from_utf8("meterlock_" + std::string(label) + "_目录_" +
-                                                    std::to_string(random()));
+                    imaging::path_from_utf8("meterlock_" + std::string(label) + "_目录_" +
+                                            std::to_string(random()));
         } while (!std::filesystem::create_directories(path_));
     }
     ~ScratchDirectory() {

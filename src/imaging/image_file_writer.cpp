@@ -1,4 +1,4 @@
-#include "tools/template_scaler/image_file_writer.h"
+#include "imaging/image_file_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "tools/template_scaler/utf8_path.h"
+#include "imaging/template_paths.h"
 
-namespace template_scaler {
+namespace imaging {
 namespace {
 
 std::string lower_ascii(std::string text) {
@@ -85,4 +85,4 @@ void write_image_file(const std::filesystem::path& file_path, const cv::Mat& bgr
     }
 }
 
-}  // namespace template_scaler
+}  // namespace imaging

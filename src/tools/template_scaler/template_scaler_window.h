@@ -25,12 +25,13 @@ inline const QString PREVIEW_WINDOW_NAME = QStringLiteral("缩放后的模板预
 
 // The template scaler window. Everything runs on the GUI thread; dialogs go
 // through the given interfaces, which must outlive the window.
-class TemplateScalerApp : public QWidget {
+class TemplateScalerWindow : public QWidget {
   public:
     using ScreenLookup = std::function<PixelSize()>;
 
-    TemplateScalerApp(ui::MessageDialogs& messages, ui::FileDialogs& files,
-                      ScreenLookup screen_lookup = primary_screen_size, QWidget* parent = nullptr);
+    TemplateScalerWindow(ui::MessageDialogs& messages, ui::FileDialogs& files,
+                         ScreenLookup screen_lookup = primary_screen_size,
+                         QWidget* parent = nullptr);
 
     // The commands of the window's buttons, and the start-up screen lookup.
     void set_screen_resolution();
@@ -41,7 +42,8 @@ class TemplateScalerApp : public QWidget {
     void save_scaled_template();
     // "保存到模板目录": saves the scaled image to the template path that the
     // settings file names for the resolution chosen beside the button
-    // (default model/<resolution>.png), keeping a file already there as .bak.
+    // (default model/<resolution>.png), keeping a file already there under a
+    // backup name not yet in use (imaging::free_backup_name).
     void save_to_template_folder();
 
     // Draws `image` (BGR) fitted and centred on the preview surface.

@@ -1,4 +1,4 @@
-#include "tools/template_scaler/template_scaler_app.h"
+#include "tools/template_scaler/template_scaler_window.h"
 
 #include <exception>
 #include <stdexcept>
@@ -12,17 +12,17 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/number_text.h"
+#include "imaging/image_file_writer.h"
 #include "imaging/image_loader.h"
+#include "imaging/template_files.h"
 #include "settings/settings_file.h"
 #include "settings/template_paths.h"
 #include "tools/template_scaler/console_line.h"
-#include "tools/template_scaler/image_file_writer.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "tools/template_scaler/preview_layout.h"
 #include "tools/template_scaler/save_naming.h"
 #include "tools/template_scaler/scale_calculation.h"
 #include "tools/template_scaler/screen_resolution.h"
-#include "tools/template_scaler/template_directory.h"
 #include "tools/template_scaler/template_loading.h"
 #include "ui/image_windows.h"
 #include "ui/mat_image.h"
@@ -75,8 +75,8 @@ bool file_exists(const std::filesystem::path& path) {
 
 }  // namespace
 
-TemplateScalerApp::TemplateScalerApp(ui::MessageDialogs& messages, ui::FileDialogs& files,
-                                     ScreenLookup screen_lookup, QWidget* parent)
+TemplateScalerWindow::TemplateScalerWindow(ui::MessageDialogs& messages, ui::FileDialogs& files,
+                                           ScreenLookup screen_lookup, QWidget* parent)
     : QWidget(parent),
       messages_(messages),
       files_(files),
@@ -87,11 +87,11 @@ TemplateScalerApp::TemplateScalerApp(ui::MessageDialogs& messages, ui::FileDialo
     set_screen_resolution();
 }
 
-void TemplateScalerApp::set_status(const QString& text) {
+void TemplateScalerWindow::set_status(const QString& text) {
     status_label_->setText(text);
 }
 
-void TemplateScalerApp::set_screen_resolution() {
+void TemplateScalerWindow::set_screen_resolution() {
     const PixelSize screen = get_screen_resolution(screen_lookup_);
     try {
         target_width_->setText(q(screen.width_px));
@@ -104,7 +104,7 @@ void TemplateScalerApp::set_screen_resolution() {
     }
 }
 
-void TemplateScalerApp::select_template() {
+void TemplateScalerWindow::select_template() {
     try {
         const std::optional<QString> chosen = files_.ask_open_file_name(
             {QStringLiteral("选择模板图片"),
@@ -140,7 +140,7 @@ void TemplateScalerApp::select_template() {
     }
 }
 
-void TemplateScalerApp::update_target_size() {
+void TemplateScalerWindow::update_target_size() {
     try {
         const std::optional<long long> width = read_number(target_width_);
         const std::optional<long long> height = read_number(target_height_);
@@ -164,7 +164,7 @@ void TemplateScalerApp::update_target_size() {
     }
 }
 
-void TemplateScalerApp::calculate_scale_ratio() {
+void TemplateScalerWindow::calculate_scale_ratio() {
     if (!original_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
         return;
@@ -195,7 +195,7 @@ void TemplateScalerApp::calculate_scale_ratio() {
     }
 }
 
-void TemplateScalerApp::preview_scaled_template() {
+void TemplateScalerWindow::preview_scaled_template() {
     if (!original_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
         return;
@@ -233,7 +233,7 @@ void TemplateScalerApp::preview_scaled_template() {
     }
 }
 
-void TemplateScalerApp::save_scaled_template() {
+void TemplateScalerWindow::save_scaled_template() {
     if (!scaled_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先预览缩放后的模板"));
         return;
@@ -257,7 +257,7 @@ void TemplateScalerApp::save_scaled_template() {
         print_line("准备保存图片到: " + save_path.toStdString());
         print_line("图片尺寸: " + shape_text(*scaled_template_));
 
-        write_image_file(ui::to_path(save_path), *scaled_template_);
+        imaging::write_image_file(ui::to_path(save_path), *scaled_template_);
 
         set_status(QStringLiteral("已保存缩放后的模板到: ") + save_path);
         messages_.show_information(QStringLiteral("保存成功"),
@@ -271,7 +271,7 @@ void TemplateScalerApp::save_scaled_template() {
     }
 }
 
-void TemplateScalerApp::save_to_template_folder() {
+void TemplateScalerWindow::save_to_template_folder() {
     if (!scaled_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先预览缩放后的模板"));
         return;
@@ -283,7 +283,8 @@ void TemplateScalerApp::save_to_template_folder() {
         const QString shown = QString::fromStdString(*path);
         print_line("准备保存图片到: " + *path);
         print_line("图片尺寸: " + shape_text(*scaled_template_));
-        const auto backup = save_template_file(settings::path_from_utf8(*path), *scaled_template_);
+        const auto backup =
+            imaging::save_template_file(settings::path_from_utf8(*path), *scaled_template_);
         QString message = QStringLiteral("缩放后的模板已保存到:\n") + shown;
         if (backup) message += QStringLiteral("\n原文件已备份为: ") + ui::to_qstring(*backup);
         set_status(QStringLiteral("已保存%1模板到: ").arg(QString::fromStdString(resolution)) +
@@ -298,7 +299,7 @@ void TemplateScalerApp::save_to_template_folder() {
     }
 }
 
-void TemplateScalerApp::display_preview(const cv::Mat& image) {
+void TemplateScalerWindow::display_preview(const cv::Mat& image) {
     try {
         preview_canvas_->clear();
         if (image.empty()) {

@@ -1,0 +1,121 @@
+#include "imaging/template_files.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "imaging/image_file_writer.h"
+#include "imaging/image_loader.h"
+#include "imaging/template_paths.h"
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Local time, as the settings file's backups are named.
+std::string time_stamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path with_suffix(const fs::path& file, const std::string& suffix) {
+    fs::path named = file;
+    named += path_from_utf8(suffix);
+    return named;
+}
+
+// A name is free only when nothing at all is there; a link or an entry that
+// cannot be examined counts as taken.
+bool is_taken(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return ec ? status.type() != fs::file_type::not_found : fs::exists(status);
+}
+
+std::optional<std::vector<unsigned char>> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+TemplateLoad load_template(const fs::path& path) {
+    try {
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (status.type() == fs::file_type::not_found) return TemplateLoadFailure::missing_file;
+        if (!fs::is_regular_file(status)) return TemplateLoadFailure::unreadable;
+        const auto bytes = read_bytes(path);
+        if (!bytes) return TemplateLoadFailure::unreadable;
+        if (std::optional<cv::Mat> image = decode_colour_image(*bytes)) return *std::move(image);
+        return looks_like_colour_image(*bytes) ? TemplateLoadFailure::unreadable
+                                               : TemplateLoadFailure::not_colour_image;
+    } catch (const std::exception&) {
+        return TemplateLoadFailure::unreadable;
+    }
+}
+
+std::string template_load_failure_text(TemplateLoadFailure failure) {
+    switch (failure) {
+        case TemplateLoadFailure::missing_file:
+            return "模板文件不存在";
+        case TemplateLoadFailure::unreadable:
+            return "无法读取或解码模板文件";
+        case TemplateLoadFailure::not_colour_image:
+            return "模板不是彩色的PNG、JPEG或BMP图片";
+    }
+    return "无法读取或解码模板文件";
+}
+
+fs::path free_backup_name(const fs::path& file) {
+    const fs::path plain = with_suffix(file, ".bak");
+    if (!is_taken(plain)) return plain;
+    const std::string stamp = time_stamp();
+    fs::path stamped = with_suffix(file, "." + stamp + ".bak");
+    for (int counter = 2; is_taken(stamped); ++counter) {
+        stamped = with_suffix(file, "." + stamp + "-" + std::to_string(counter) + ".bak");
+    }
+    return stamped;
+}
+
+std::optional<fs::path> save_template_file(const fs::path& path, const cv::Mat& bgr_image) {
+    std::error_code error;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), error);
+        if (error) {
+            throw std::runtime_error("无法创建文件夹 " + utf8_text(path.parent_path()) + ": " +
+                                     error.message());
+        }
+    }
+    std::optional<fs::path> backup;
+    if (fs::exists(path, error)) {
+        const fs::path bak = free_backup_name(path);
+        // copy_options::none: an existing file at the name is an error, never replaced.
+        fs::copy_file(path, bak, fs::copy_options::none, error);
+        if (error) {
+            throw std::runtime_error("无法备份原模板 " + utf8_text(path) + ": " + error.message());
+        }
+        backup = bak;
+    }
+    write_image_file(path, bgr_image);
+    return backup;
+}
+
+}  // namespace imaging

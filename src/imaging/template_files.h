@@ -1,0 +1,49 @@
+#pragma once
+
+// Template files have one owner: where each resolution's template lives
+// (template_paths.h), how one is scaled from the 1K template
+// (template_scaling.h), and, here, how one is loaded and saved. Everything
+// that reads or writes a template file goes through these functions.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <opencv2/core.hpp>
+
+namespace imaging {
+
+// Why a template file did not load.
+enum class TemplateLoadFailure {
+    missing_file,      // no file at the path
+    unreadable,        // the bytes could not be read, or the image inside is damaged
+    not_colour_image,  // not a colour PNG, JPEG or BMP (another format, grey, palette)
+};
+
+// Either the template (3-channel BGR, as cv2_imread gives it) or the reason.
+using TemplateLoad = std::variant<cv::Mat, TemplateLoadFailure>;
+
+// Loads a template file by cv2_imread's rule, saying why when it does not
+// load. Never throws.
+TemplateLoad load_template(const std::filesystem::path& path);
+
+// The reason as one line of text for the player.
+std::string template_load_failure_text(TemplateLoadFailure failure);
+
+// The name an existing file is kept under before it is replaced:
+// "<file>.bak", or "<file>.<YYYYMMDD-HHMMSS>.bak" when that is taken, with
+// "-2", "-3" … after the time when that is taken too. Never a name in use, so
+// every earlier backup stays.
+std::filesystem::path free_backup_name(const std::filesystem::path& file);
+
+// Stores an image as a template file: the folder is created when missing, a
+// file already there is first copied to free_backup_name(path), and the image
+// is written through a temporary file and a rename (write_image_file), in the
+// format of the path's extension. Returns the backup's path when one was made.
+// Throws std::runtime_error on any failure; the file in place is then
+// unchanged.
+std::optional<std::filesystem::path> save_template_file(const std::filesystem::path& path,
+                                                        const cv::Mat& bgr_image);
+
+}  // namespace imaging
