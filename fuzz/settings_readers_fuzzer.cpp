@@ -1,19 +1,21 @@
 // The three readers of last_config.json on arbitrary file bytes: the merge that
-// builds the record for writing, the start-up restore and the resolution switch.
+// builds the record for writing, the start-up restore and the resolution
+// switch's reading (with the template it names decoded).
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
 #include "fuzz_scratch.h"
+#include "imaging/image_loader.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "settings/template_paths.h"
 
 namespace {
 
@@ -22,24 +24,24 @@ constexpr std::size_t RECORD_MEMBER_COUNT = 30;
 constexpr std::array<const char*, 4> RESOLUTIONS = {"1k", "2k", "4k", "8k"};
 
 // Takes every restored value and forgets it.
-class DiscardingTarget : public settings::SettingsTarget {
+class DiscardingTarget : public settings::RestoreTarget {
   public:
-    explicit DiscardingTarget(std::string resolution) : resolution_(std::move(resolution)) {}
-
-    void restore_text(std::string_view key, const std::string& value) override {
-        if (key == "selected_resolution") resolution_ = value;
-    }
-    void restore_flag(std::string_view, bool) override {}
-    std::string selected_resolution() const override { return resolution_; }
-    void set_template_path(const std::string&) override {}
-    void set_template(std::optional<cv::Mat> image, const std::string&) override {
-        fuzz::check(!image || (image->type() == CV_8UC3 && !image->empty()));
-    }
-    void write_region_text(std::string_view, const std::string&) override {}
-    void set_status(const std::string&) override {}
+    void restore_threshold(const std::string&) override {}
+    void restore_key_interval(const std::string&) override {}
+    void restore_use_multithread(bool) override {}
+    void restore_thread_count(const std::string&) override {}
+    void restore_match_method(const std::string&) override {}
+    void restore_auto_update_region(bool) override {}
+    void restore_show_preview(bool) override {}
+    void restore_slot_key(std::size_t slot, const std::string&) override { check_slot(slot); }
+    void restore_slot_display(std::size_t slot, const std::string&) override { check_slot(slot); }
+    void restore_slot_enabled(std::size_t slot, bool) override { check_slot(slot); }
+    void restore_show_region_preview(bool) override {}
+    void restore_show_match_notification(bool) override {}
+    void restore_selected_resolution(const std::string&) override {}
 
   private:
-    std::string resolution_;
+    static void check_slot(std::size_t slot) { fuzz::check(slot < settings::KEY_SLOT_COUNT); }
 };
 
 }  // namespace
@@ -63,10 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reread = nlohmann::ordered_json::parse(text, nullptr, false);
     fuzz::check(!reread.is_discarded() && reread.size() == RECORD_MEMBER_COUNT);
 
-    DiscardingTarget switch_target(resolution);
-    settings::update_resolution(file, switch_target);
+    const settings::ResolutionSettings read = settings::read_resolution_settings(file, resolution);
+    // Reading stops at the first bad region entry, so the texts read form a prefix.
+    bool gap = false;
+    for (const auto& text : read.region) {
+        fuzz::check(!(gap && text));
+        gap = gap || !text;
+    }
+    fuzz::check(read.region_read() || read.error || !read.region[0]);
+    if (read.template_path) {
+        const auto image = imaging::cv2_imread(settings::path_from_utf8(*read.template_path));
+        fuzz::check(!image || (image->type() == CV_8UC3 && !image->empty()));
+    }
 
-    DiscardingTarget restore_target(resolution);
+    DiscardingTarget restore_target;
     common::RecordingConsole console;
     settings::load_last_config(file, restore_target, console);
     fuzz::check(console.lines().size() <= 1);

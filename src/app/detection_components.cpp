@@ -38,7 +38,7 @@ void UiImageWindows::destroy_all_windows() {
     ui::destroy_all_windows();
 }
 
-DetectionComponents::DetectionComponents(const ControlWidgets& widgets, const GuiServices& services,
+DetectionComponents::DetectionComponents(const ControlLayout& widgets, const GuiServices& services,
                                          QObject& context, QWidget* dialog_parent)
     : console_(common::shared_stdout_console()),
       input_(services.open_input()),

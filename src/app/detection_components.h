@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "app/control_widgets.h"
+#include "app/control/control_layout.h"
 #include "app/gui_services.h"
 #include "detection/clock.h"
 #include "detection/detection_state.h"
@@ -37,7 +37,7 @@ class UiImageWindows final : public detection::ImageWindows {
 // detection thread) goes first. GUI thread only.
 class DetectionComponents {
   public:
-    DetectionComponents(const ControlWidgets& widgets, const GuiServices& services,
+    DetectionComponents(const ControlLayout& widgets, const GuiServices& services,
                         QObject& context, QWidget* dialog_parent);
 
     detection::DetectionState state;

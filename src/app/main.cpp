@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <opencv2/core.hpp>
 
-#include "app/control_root.h"
+#include "app/control/control_window.h"
 #include "app/screen_matcher_gui.h"
 #include "ui/qt_translations.h"
 #include "ui/theme.h"
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     // file they stay English and nothing else changes.
     ui::install_qt_translations(application);
     ui::apply_application_theme();
-    app::ControlRoot root;
+    app::ControlWindow root;
     app::ScreenMatcherGUI gui(&root);
     root.show();
     return QApplication::exec();

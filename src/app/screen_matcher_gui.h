@@ -10,7 +10,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "app/control_widgets.h"
+#include "app/control/control_layout.h"
+#include "app/control/control_state.h"
 #include "app/gui_services.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
@@ -25,18 +26,25 @@ struct RegionTexts;
 
 namespace app {
 
-class ControlRoot;
+class ControlWindow;
 class TemplateCapture;
 class DetectionComponents;
 class ThresholdDebugWindow;
 
-// The control window and owner of the application state. It composes the
-// components (settings, key chooser, tuning window, ...) and keeps their
-// operation names; the work itself lives in those components. GUI thread only.
+// The control window's wiring and the owner of the application state. Its
+// operations are defined one feature per file:
+//   screen_matcher_gui.cpp        widgets and their watchers, closing
+//   control/window_identity.cpp   title and icon
+//   control/settings_binding.cpp  restore and save of the settings file
+//   control/region_controller.cpp region selection, border, preview, CPU line
+//   control/template_row.cpp      the template row and its capture
+//   control/run_control.cpp       the start button and the published state
+//   control/key_chooser.cpp       the back key
+// GUI thread only.
 class ScreenMatcherGUI : public QObject {
     Q_OBJECT
   public:
-    explicit ScreenMatcherGUI(ControlRoot* root, GuiServices services = default_gui_services());
+    explicit ScreenMatcherGUI(ControlWindow* root, GuiServices services = default_gui_services());
     ~ScreenMatcherGUI() override;
 
     void init_variables();
@@ -82,14 +90,15 @@ class ScreenMatcherGUI : public QObject {
     // The settings file's view of the state.
     settings::SettingsState settings_state() const;
 
-    ControlRoot* root() const { return root_; }
-    const ControlWidgets& widgets() const { return widgets_; }
-    ui::TextVariable& threshold() { return threshold_; }
-    ui::TextVariable& region_text(std::size_t index) { return region_[index]; }
-    const QString& template_path() const { return template_path_; }
-    std::shared_ptr<const cv::Mat> current_template() const { return template_; }
+    ControlWindow* root() const { return root_; }
+    const ControlLayout& widgets() const { return widgets_; }
+    const ControlState& state() const { return state_; }
+    ui::TextVariable& threshold() { return state_.threshold; }
+    ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
+    const QString& template_path() const { return state_.template_path; }
+    std::shared_ptr<const cv::Mat> current_template() const { return state_.template_image; }
     const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {
-        return key_slots_;
+        return state_.key_slots;
     }
     void set_status(const QString& text);
 
@@ -97,40 +106,29 @@ class ScreenMatcherGUI : public QObject {
     class SettingsBinding;
 
     void set_window_icon();
+    void set_window_title();
     // Gives the plot the threshold when the text holds a valid one.
     void plot_threshold();
     void bind_widgets();
-    void restore_text(std::string_view key, const QString& value);
-    void restore_flag(std::string_view key, bool value);
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
     region::RegionTexts region_texts() const;
     // Copies the state that detection threads read into the published snapshot.
     void publish_state();
+    void create_template_capture();
+    // The resolution switch without publishing.
+    void switch_resolution();
 
-    ControlRoot* root_;
+    ControlWindow* root_;
     GuiServices services_;
     QString last_config_file_;
-    ControlWidgets widgets_;
-
-    // Texts of the state. The threshold and the four region texts are watched.
-    ui::TextVariable threshold_;
-    std::array<ui::TextVariable, 4> region_;  // x, y, width, height
-    QString key_interval_;
-    QString resolution_option_;
-    QString template_path_;
-    std::shared_ptr<const cv::Mat> template_;
-    bool use_multithread_ = true;
-    QString thread_count_;
-    QString match_method_;
-    bool auto_update_region_ = false;
-    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_;
+    ControlLayout widgets_;
+    ControlState state_;
 
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
     std::unique_ptr<keys::KeySelector> key_selector_;
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object
-    void create_template_capture();
     bool closing_ = false;
 };
 

@@ -1,9 +1,9 @@
 #include "settings/settings_operations.h"
 
-#include <array>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
-#include "imaging/image_loader.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
@@ -14,47 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-
-enum class FieldKind { Text, Flag };
-
-struct RestoredField {
-    const char* key;
-    FieldKind kind;
-};
-
-// The keys restored at start-up, in restore order.
-constexpr std::array<RestoredField, 28> RESTORED_FIELDS = {{
-    {"threshold", FieldKind::Text},
-    {"key_interval", FieldKind::Text},
-    {"use_multithread", FieldKind::Flag},
-    {"thread_count", FieldKind::Text},
-    {"match_method", FieldKind::Text},
-    {"auto_update_region", FieldKind::Flag},
-    {"show_preview", FieldKind::Flag},
-    {"w_key", FieldKind::Text},
-    {"w_key_display", FieldKind::Text},
-    {"d_key", FieldKind::Text},
-    {"d_key_display", FieldKind::Text},
-    {"z_key", FieldKind::Text},
-    {"z_key_display", FieldKind::Text},
-    {"x_key", FieldKind::Text},
-    {"x_key_display", FieldKind::Text},
-    {"c_key", FieldKind::Text},
-    {"c_key_display", FieldKind::Text},
-    {"v_key", FieldKind::Text},
-    {"v_key_display", FieldKind::Text},
-    {"use_w_key", FieldKind::Flag},
-    {"use_d_key", FieldKind::Flag},
-    {"use_z_key", FieldKind::Flag},
-    {"use_x_key", FieldKind::Flag},
-    {"use_c_key", FieldKind::Flag},
-    {"use_v_key", FieldKind::Flag},
-    {"show_region_preview", FieldKind::Flag},
-    {"show_match_notification", FieldKind::Flag},
-    {"selected_resolution", FieldKind::Text},
-}};
-
-constexpr std::array<const char*, 4> REGION_KEYS = {"x", "y", "width", "height"};
 
 // A string value as it stands; any other value in its JSON text form.
 std::string value_text(const ordered_json& value) {
@@ -74,40 +33,73 @@ bool flag_value(const char* key, const ordered_json& value) {
     return value.get<bool>();
 }
 
+// One restored key and its typed write.
+struct RestoredField {
+    std::string key;
+    std::function<void(RestoreTarget&, const ordered_json&)> restore;
+};
+
+RestoredField text_field(std::string key, void (RestoreTarget::*write)(const std::string&)) {
+    return {std::move(key), [write](RestoreTarget& target, const ordered_json& value) {
+                (target.*write)(value_text(value));
+            }};
+}
+
+RestoredField flag_field(std::string key, void (RestoreTarget::*write)(bool)) {
+    return {key, [key, write](RestoreTarget& target, const ordered_json& value) {
+                (target.*write)(flag_value(key.c_str(), value));
+            }};
+}
+
+// The keys restored at start-up, in restore order.
+const std::vector<RestoredField>& restored_fields() {
+    static const std::vector<RestoredField> fields = [] {
+        std::vector<RestoredField> result = {
+            text_field("threshold", &RestoreTarget::restore_threshold),
+            text_field("key_interval", &RestoreTarget::restore_key_interval),
+            flag_field("use_multithread", &RestoreTarget::restore_use_multithread),
+            text_field("thread_count", &RestoreTarget::restore_thread_count),
+            text_field("match_method", &RestoreTarget::restore_match_method),
+            flag_field("auto_update_region", &RestoreTarget::restore_auto_update_region),
+            flag_field("show_preview", &RestoreTarget::restore_show_preview),
+        };
+        for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+            const std::string letter(1, KEY_SLOT_LETTERS[slot]);
+            result.push_back(
+                {letter + "_key", [slot](RestoreTarget& target, const ordered_json& value) {
+                     target.restore_slot_key(slot, value_text(value));
+                 }});
+            result.push_back(
+                {letter + "_key_display", [slot](RestoreTarget& target, const ordered_json& value) {
+                     target.restore_slot_display(slot, value_text(value));
+                 }});
+        }
+        for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+            const std::string key = "use_" + std::string(1, KEY_SLOT_LETTERS[slot]) + "_key";
+            result.push_back({key, [key, slot](RestoreTarget& target, const ordered_json& value) {
+                                  target.restore_slot_enabled(slot, flag_value(key.c_str(), value));
+                              }});
+        }
+        result.push_back(
+            flag_field("show_region_preview", &RestoreTarget::restore_show_region_preview));
+        result.push_back(
+            flag_field("show_match_notification", &RestoreTarget::restore_show_match_notification));
+        result.push_back(
+            text_field("selected_resolution", &RestoreTarget::restore_selected_resolution));
+        return result;
+    }();
+    return fields;
+}
+
 std::size_t region_entry_index(const std::string& resolution, std::size_t size) {
     if (resolution == "2k" && size >= 2) return 1;
     if (resolution == "4k" && size >= 3) return 2;
     return 0;
 }
 
-// Returns the status text of a template that did not load, to be shown last.
-std::optional<std::string> switch_template(const ordered_json* paths, const std::string& resolution,
-                                           SettingsTarget& target) {
-    const auto path = template_path_for(paths, resolution);
-    if (!path) {
-        return std::nullopt;  // an unknown resolution text keeps the path
-    }
-    target.set_template_path(*path);
-    const fs::path file = path_from_utf8(*path);
-    const std::string file_name = utf8_file_name(file);
-    std::error_code ec;
-    if (path->empty() || !fs::is_regular_file(file, ec)) {
-        // Never keep another resolution's template in use without a word.
-        target.set_template(std::nullopt, file_name);
-        return "未找到" + resolution + "模板: " + *path;
-    }
-    auto image = imaging::cv2_imread(file);
-    const bool loaded = image.has_value();
-    target.set_template(std::move(image), file_name);
-    if (!loaded) {
-        return "无法读取" + resolution + "模板: " + *path;
-    }
-    target.set_status("已加载" + resolution + "模板: " + file_name);
-    return std::nullopt;
-}
-
-void switch_region(const ordered_json& regions, const std::string& resolution,
-                   SettingsTarget& target) {
+// Fills `read.region` key by key, so that a bad entry leaves what came before it.
+void read_region(const ordered_json& regions, const std::string& resolution,
+                 ResolutionSettings& read) {
     const std::size_t index = region_entry_index(resolution, regions.size());
     if (index >= regions.size()) {
         return;
@@ -116,14 +108,13 @@ void switch_region(const ordered_json& regions, const std::string& resolution,
     if (!entry.is_object()) {
         throw std::runtime_error("区域设置不是对象: " + value_text(entry));
     }
-    for (const char* key : REGION_KEYS) {
-        const auto it = entry.find(key);
+    for (std::size_t i = 0; i < REGION_KEYS.size(); ++i) {
+        const auto it = entry.find(REGION_KEYS[i]);
         if (it == entry.end()) {
-            throw std::runtime_error(std::string("区域设置缺少 ") + key);
+            throw std::runtime_error(std::string("区域设置缺少 ") + REGION_KEYS[i]);
         }
-        target.write_region_text(key, value_text(*it));
+        read.region[i] = value_text(*it);
     }
-    target.set_status("已加载" + resolution + "检测区域设置");
 }
 
 }  // namespace
@@ -150,7 +141,7 @@ SaveResult save_config(const SettingsState& state, const fs::path& config_file, 
     return result;
 }
 
-void load_last_config(const fs::path& config_file, SettingsTarget& target,
+bool load_last_config(const fs::path& config_file, RestoreTarget& target,
                       common::Console& console) {
     try {
         const auto text = read_file_if_exists(config_file);
@@ -159,53 +150,44 @@ void load_last_config(const fs::path& config_file, SettingsTarget& target,
             if (!file.is_object()) {
                 throw std::runtime_error("配置文件的顶层不是对象");
             }
-            for (const RestoredField& field : RESTORED_FIELDS) {
+            for (const RestoredField& field : restored_fields()) {
                 const auto it = file.find(field.key);
                 if (it == file.end()) {
                     continue;
                 }
-                if (field.kind == FieldKind::Flag) {
-                    target.restore_flag(field.key, flag_value(field.key, *it));
-                } else {
-                    target.restore_text(field.key, value_text(*it));
-                }
+                field.restore(target, *it);
             }
         }
     } catch (const std::exception& e) {
         console.print_line(std::string("加载最后配置时出错: ") + e.what());
-        return;
+        return false;
     }
-    // Also without a file: the default template path of the resolution applies,
-    // so a first start says where the template is expected.
-    update_resolution(config_file, target);
+    return true;
 }
 
-void update_resolution(const fs::path& config_file, SettingsTarget& target) {
-    std::optional<std::string> template_failure;
+ResolutionSettings read_resolution_settings(const fs::path& config_file,
+                                            const std::string& resolution) {
+    ResolutionSettings read;
     try {
-        const std::string resolution = target.selected_resolution();
         const auto text = read_file_if_exists(config_file);
         if (!text) {
-            template_failure = switch_template(nullptr, resolution, target);
-        } else {
-            const ordered_json file = parse_file(*text);
-            if (!file.is_object()) {
-                throw std::runtime_error("配置文件的顶层不是对象");
-            }
-            const auto paths = file.find("template_path");
-            template_failure = switch_template(
-                paths != file.end() && paths->is_array() ? &*paths : nullptr, resolution, target);
-            if (const auto it = file.find("screen_region"); it != file.end() && it->is_array()) {
-                switch_region(*it, resolution, target);
-            }
+            read.template_path = template_path_for(nullptr, resolution);
+            return read;
+        }
+        const ordered_json file = parse_file(*text);
+        if (!file.is_object()) {
+            throw std::runtime_error("配置文件的顶层不是对象");
+        }
+        const auto paths = file.find("template_path");
+        read.template_path = template_path_for(
+            paths != file.end() && paths->is_array() ? &*paths : nullptr, resolution);
+        if (const auto it = file.find("screen_region"); it != file.end() && it->is_array()) {
+            read_region(*it, resolution, read);
         }
     } catch (const std::exception& e) {
-        target.set_status(std::string("更新分辨率设置出错: ") + e.what());
-        return;
+        read.error = e.what();
     }
-    if (template_failure) {
-        target.set_status(*template_failure);  // last, so that it stays in view
-    }
+    return read;
 }
 
 }  // namespace settings

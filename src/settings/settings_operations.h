@@ -1,36 +1,60 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <opencv2/core.hpp>
 
 #include "common/console.h"
 #include "settings/settings_state.h"
 
 namespace settings {
 
-// Where restored values go. The control window implements it with its widgets
-// and watchers; each call is one write of one field, made in file order.
-class SettingsTarget {
+// Where restored values go: one typed write per settings key, made in restore
+// order. The control window implements it with its state and widgets.
+class RestoreTarget {
   public:
-    virtual ~SettingsTarget() = default;
+    virtual ~RestoreTarget() = default;
 
-    // Text fields by settings key ("threshold", "w_key", "selected_resolution", ...).
-    virtual void restore_text(std::string_view key, const std::string& value) = 0;
-    // Flag fields by settings key ("use_multithread", "use_w_key", ...).
-    virtual void restore_flag(std::string_view key, bool value) = 0;
+    virtual void restore_threshold(const std::string& text) = 0;
+    virtual void restore_key_interval(const std::string& text) = 0;
+    virtual void restore_use_multithread(bool on) = 0;
+    virtual void restore_thread_count(const std::string& text) = 0;
+    virtual void restore_match_method(const std::string& text) = 0;
+    virtual void restore_auto_update_region(bool on) = 0;
+    virtual void restore_show_preview(bool on) = 0;
+    // Key slots by index into KEY_SLOT_LETTERS ("w_key", "w_key_display", "use_w_key", ...).
+    virtual void restore_slot_key(std::size_t slot, const std::string& key) = 0;
+    virtual void restore_slot_display(std::size_t slot, const std::string& display) = 0;
+    virtual void restore_slot_enabled(std::size_t slot, bool on) = 0;
+    virtual void restore_show_region_preview(bool on) = 0;
+    virtual void restore_show_match_notification(bool on) = 0;
+    virtual void restore_selected_resolution(const std::string& resolution) = 0;
+};
 
-    // The resolution switch.
-    virtual std::string selected_resolution() const = 0;
-    virtual void set_template_path(const std::string& path) = 0;
-    // A template file was read: the image, or nothing when it did not decode.
-    virtual void set_template(std::optional<cv::Mat> image, const std::string& file_name) = 0;
-    // Region texts by key ("x", "y", "width", "height"), each write on its own.
-    virtual void write_region_text(std::string_view key, const std::string& value) = 0;
-    virtual void set_status(const std::string& text) = 0;
+// The region entry's keys, in the order they are read.
+inline constexpr std::array<const char*, 4> REGION_KEYS = {"x", "y", "width", "height"};
+
+// What the file says for one resolution, in reading order.
+struct ResolutionSettings {
+    // The file's entry for the resolution or, where the file has none (no
+    // file, no array, a short array), the default "model/<r>.png". Nothing for
+    // a resolution text that names none of the three: the path stays.
+    std::optional<std::string> template_path;
+    // The region texts by REGION_KEYS, as far as the entry had them; all four
+    // when the region was read.
+    std::array<std::optional<std::string>, REGION_KEYS.size()> region;
+    // Why reading stopped; nothing after that point was read.
+    std::optional<std::string> error;
+
+    bool region_read() const {
+        for (const auto& text : region) {
+            if (!text) return false;
+        }
+        return true;
+    }
 };
 
 enum class SaveReason { Automatic, Closing };
@@ -51,17 +75,15 @@ struct SaveResult {
 SaveResult save_config(const SettingsState& state, const std::filesystem::path& config_file,
                        SaveReason reason, common::Console& console);
 
-// Start-up restore: every scalar key the file holds, in file order, then the
-// resolution switch. Failures print "加载最后配置时出错: {e}" and end the restore.
-void load_last_config(const std::filesystem::path& config_file, SettingsTarget& target,
+// Start-up restore: every scalar key the file holds, in restore order. A
+// failure prints "加载最后配置时出错: {e}" and ends the restore at the failing
+// key; false then, and the resolution switch that follows a restore is skipped.
+bool load_last_config(const std::filesystem::path& config_file, RestoreTarget& target,
                       common::Console& console);
 
-// Loads the template and the region stored for the selected resolution. The
-// template path is the file's entry for the resolution or, where the file has
-// none (no file, no array, a short array), the default "model/<r>.png". A
-// template that does not load leaves no template, with the status text
-// "未找到{r}模板: {path}" or "无法读取{r}模板: {path}". Failures end in the
-// status text "更新分辨率设置出错: {e}".
-void update_resolution(const std::filesystem::path& config_file, SettingsTarget& target);
+// The template path and the region stored for a resolution. Read failures
+// (unparsable file, bad entries) end in `error`.
+ResolutionSettings read_resolution_settings(const std::filesystem::path& config_file,
+                                            const std::string& resolution);
 
 }  // namespace settings

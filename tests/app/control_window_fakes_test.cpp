@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control_root.h"
+#include "app/control/control_window.h"
 #include "app/detection_components.h"
 #include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
@@ -66,7 +66,7 @@ class ControlWindowFakesTest : public ::testing::Test {
         };
         services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
         services.open_key_hook = [this] { return key_hook_; };
-        root_ = std::make_unique<ControlRoot>();
+        root_ = std::make_unique<ControlWindow>();
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
     }
     void TearDown() override {
@@ -95,7 +95,7 @@ class ControlWindowFakesTest : public ::testing::Test {
         std::make_shared<platform::fake::FakeKeyHook>();
     std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
         std::make_shared<test_support::RecordingMessageDialogs>();
-    std::unique_ptr<ControlRoot> root_;
+    std::unique_ptr<ControlWindow> root_;
     std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
@@ -244,7 +244,7 @@ QString click_and_answer_message_box(QPushButton* button) {
 // without a template image, a template file that does not load, and the frame
 // rate back at 0 after a run.
 TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     for (QLabel* placed : {w.status_label, w.match_value_label, w.template_label,
                            w.template_size_label, w.fps_label}) {
         EXPECT_TRUE(placed->isVisibleTo(root_.get()) || placed->text().isEmpty());
@@ -292,7 +292,7 @@ TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad)
 // A run on a screen that shows the template: the plot receives the results
 // and the reactions, and the figures beside it count them.
 TEST_F(ControlWindowFakesTest, PlotFollowsTheRunAndCountsItsReactions) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     screen_.set_fill({10, 200, 30, 255});  // BGRA: the template's colour
     gui_->update_region(0, 0, 64, 48);
     fs::create_directories("model");
@@ -348,7 +348,7 @@ TEST_F(ControlWindowFakesTest, TuningWindowOpensBesideTheControlWindow) {
 // A switch to 2K without its template offers to make it from the 1K one with
 // the scaler's arithmetic; declined, nothing is written.
 TEST_F(ControlWindowFakesTest, MissingTwoKTemplateIsMadeFromTheOneKTemplateOnRequest) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     fs::create_directories("model");
     ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(50, 100, CV_8UC3, cv::Scalar(1, 2, 3))));
 
@@ -387,7 +387,7 @@ std::string file_bytes(const char* path) {
 // template path through a temporary file (the old file kept as .bak) and is
 // the template at once; the settings file stays as it was.
 TEST_F(ControlWindowFakesTest, CaptureFlowFromHotkeyToLoadedTemplate) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     TemplateCapture& capture = gui_->template_capture();
     gui_->update_region(0, 0, 64, 48);
     fs::create_directories("model");
@@ -450,7 +450,7 @@ TEST_F(ControlWindowFakesTest, CaptureFlowFromHotkeyToLoadedTemplate) {
 }
 
 TEST_F(ControlWindowFakesTest, DisarmingFreesTheFramesAndTheHotkey) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     TemplateCapture& capture = gui_->template_capture();
     gui_->update_region(0, 0, 64, 48);
     w.capture_template_btn->click();
@@ -473,7 +473,7 @@ TEST_F(ControlWindowFakesTest, DisarmingFreesTheFramesAndTheHotkey) {
 // The preferences file may name another hotkey; a window closed without
 // saving writes nothing and says so.
 TEST_F(ControlWindowFakesTest, HotkeyFromThePreferencesAndAWindowClosedUnsaved) {
-    const ControlWidgets& w = gui_->widgets();
+    const ControlLayout& w = gui_->widgets();
     TemplateCapture& capture = gui_->template_capture();
     gui_->update_region(0, 0, 64, 48);
     std::ofstream("meterlock_preferences.json") << R"({"capture_hotkey": "F9"})";

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control_root.h"
+#include "app/control/control_window.h"
 #include "region/qt/region_tools.h"
 
 namespace app {
@@ -50,7 +50,7 @@ class ScreenMatcherGuiTest : public ::testing::Test {
     }
 
     ScreenMatcherGUI& start() {
-        root_ = std::make_unique<ControlRoot>();
+        root_ = std::make_unique<ControlWindow>();
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get());
         return *gui_;
     }
@@ -81,7 +81,7 @@ class ScreenMatcherGuiTest : public ::testing::Test {
 
     fs::path dir_;
     fs::path previous_;
-    std::unique_ptr<ControlRoot> root_;
+    std::unique_ptr<ControlWindow> root_;
     std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 

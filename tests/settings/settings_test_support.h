@@ -49,33 +49,47 @@ inline std::string read_all(const fs::path& path) {
     return out.str();
 }
 
-// Records every call in order as one line.
-class RecordingTarget : public SettingsTarget {
+// Records every restored field in order as one line, "key=value".
+class RecordingTarget : public RestoreTarget {
   public:
     std::string resolution = "1k";
     std::vector<std::string> calls;
 
-    void restore_text(std::string_view key, const std::string& value) override {
-        calls.push_back(std::string(key) + "=" + value);
-        if (key == "selected_resolution") resolution = value;
+    void restore_threshold(const std::string& text) override { text_call("threshold", text); }
+    void restore_key_interval(const std::string& text) override { text_call("key_interval", text); }
+    void restore_use_multithread(bool on) override { flag_call("use_multithread", on); }
+    void restore_thread_count(const std::string& text) override { text_call("thread_count", text); }
+    void restore_match_method(const std::string& text) override { text_call("match_method", text); }
+    void restore_auto_update_region(bool on) override { flag_call("auto_update_region", on); }
+    void restore_show_preview(bool on) override { flag_call("show_preview", on); }
+    void restore_slot_key(std::size_t slot, const std::string& key) override {
+        text_call(letter(slot) + "_key", key);
     }
-    void restore_flag(std::string_view key, bool value) override {
-        calls.push_back(std::string(key) + "=" + (value ? "true" : "false"));
+    void restore_slot_display(std::size_t slot, const std::string& display) override {
+        text_call(letter(slot) + "_key_display", display);
     }
-    std::string selected_resolution() const override { return resolution; }
-    void set_template_path(const std::string& path) override {
-        calls.push_back("template_path=" + path);
+    void restore_slot_enabled(std::size_t slot, bool on) override {
+        flag_call("use_" + letter(slot) + "_key", on);
     }
-    void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
-        calls.push_back("template=" +
-                        (image ? std::to_string(image->cols) + "x" + std::to_string(image->rows)
-                               : std::string("none")) +
-                        " " + file_name);
+    void restore_show_region_preview(bool on) override { flag_call("show_region_preview", on); }
+    void restore_show_match_notification(bool on) override {
+        flag_call("show_match_notification", on);
     }
-    void write_region_text(std::string_view key, const std::string& value) override {
-        calls.push_back("region." + std::string(key) + "=" + value);
+    void restore_selected_resolution(const std::string& text) override {
+        text_call("selected_resolution", text);
+        resolution = text;
     }
-    void set_status(const std::string& text) override { calls.push_back("status=" + text); }
+
+  private:
+    static std::string letter(std::size_t slot) {
+        return std::string(1, KEY_SLOT_LETTERS.at(slot));
+    }
+    void text_call(const std::string& key, const std::string& value) {
+        calls.push_back(key + "=" + value);
+    }
+    void flag_call(const std::string& key, bool value) {
+        calls.push_back(key + "=" + (value ? "true" : "false"));
+    }
 };
 
 }  // namespace settings::testing

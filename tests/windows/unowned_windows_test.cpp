@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/control_root.h"
+#include "app/control/control_window.h"
 #include "app/threshold_debug_window.h"
 #include "detection/qt/alert_window.h"
 #include "region/qt/region_border.h"
@@ -53,7 +53,7 @@ std::vector<HWND> visible_top_level_windows() {
 }
 
 TEST(UnownedWindows, StayVisibleWhileTheControlWindowIsMinimized) {
-    auto root = std::make_unique<app::ControlRoot>();
+    auto root = std::make_unique<app::ControlWindow>();
     root->resize(400, 300);
     root->show();
     const auto root_window = reinterpret_cast<HWND>(root->winId());

@@ -7,13 +7,13 @@
 
 namespace app {
 
-// The control window's root. A close request (title bar, WM_DELETE_WINDOW) is
+// The control window. A close request (title bar, WM_DELETE_WINDOW) is
 // handed to the owner instead of closing at once, so that the closing sequence
 // can stop detection and save first.
-class ControlRoot : public QWidget {
+class ControlWindow : public QWidget {
     Q_OBJECT
   public:
-    ControlRoot() { setObjectName(QStringLiteral("control_root")); }
+    ControlWindow() { setObjectName(QStringLiteral("control_root")); }
 
     void set_close_request_handler(std::function<void()> handler) {
         on_close_request_ = std::move(handler);

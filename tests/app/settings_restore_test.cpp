@@ -1,15 +1,49 @@
+// The start-up restore and the resolution switch of the control window, on
+// real settings files, with the window's state recorded.
 #include <opencv2/imgcodecs.hpp>
 
+#include "app/control/resolution_switch.h"
 #include "settings/settings_file.h"
-#include "settings_test_support.h"
+#include "settings/settings_test_support.h"
 
-namespace settings {
+namespace app {
 namespace {
 
-using testing::RecordingTarget;
-using testing::TempDir;
+using settings::LAST_CONFIG_FILE;
+using settings::testing::TempDir;
 
 using Calls = std::vector<std::string>;
+
+// Records the restored fields and what the resolution switch loads, in order.
+class RecordingTarget : public settings::testing::RecordingTarget, public ResolutionTarget {
+  public:
+    std::string selected_resolution() const override { return resolution; }
+    void set_template_path(const std::string& path) override {
+        calls.push_back("template_path=" + path);
+    }
+    void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
+        calls.push_back("template=" +
+                        (image ? std::to_string(image->cols) + "x" + std::to_string(image->rows)
+                               : std::string("none")) +
+                        " " + file_name);
+    }
+    void write_region_text(std::size_t index, const std::string& value) override {
+        calls.push_back("region." + std::string(settings::REGION_KEYS.at(index)) + "=" + value);
+    }
+    void set_status(const std::string& text) override { calls.push_back("status=" + text); }
+};
+
+// The window's start: the restore, then the resolution switch unless it failed.
+void load_last_config(const std::filesystem::path& config_file, RecordingTarget& target,
+                      common::Console& console) {
+    if (settings::load_last_config(config_file, target, console)) {
+        switch_resolution(config_file, target);
+    }
+}
+
+void update_resolution(const std::filesystem::path& config_file, RecordingTarget& target) {
+    switch_resolution(config_file, target);
+}
 
 TEST(LoadLastConfig, RestoresKeysInOrderThenSwitchesResolution) {
     TempDir dir;
@@ -131,4 +165,4 @@ TEST_F(UpdateResolutionTest, ShortTemplateArrayTakesTheDefaultPathAndBadEntriesF
 }
 
 }  // namespace
-}  // namespace settings
+}  // namespace app

@@ -14,7 +14,7 @@ class ScorePlotWidget;
 
 // The widgets of the control window that the operations touch. All are owned
 // by the root window through Qt parenting; GUI thread only.
-struct ControlWidgets {
+struct ControlLayout {
     // Resolution row
     QButtonGroup* resolution_group = nullptr;
     QRadioButton* resolution_1k = nullptr;
@@ -55,6 +55,6 @@ struct ControlWidgets {
 };
 
 // Builds the themed layout inside `root` (which must have no layout yet).
-ControlWidgets create_control_widgets(QWidget* root);
+ControlLayout create_control_layout(QWidget* root);
 
 }  // namespace app

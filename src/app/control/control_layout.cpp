@@ -1,4 +1,4 @@
-#include "app/control_widgets.h"
+#include "app/control/control_layout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -93,7 +93,7 @@ void set_group_margins(QLayout* layout) {
 }
 
 // 模板设置: the resolution row, then what is loaded (thumbnail, file, size).
-QGroupBox* create_template_group(ControlWidgets& w, QWidget* parent) {
+QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
     auto* group = titled_group(QStringLiteral("模板设置"), parent);
     auto* column = new QVBoxLayout(group);
     set_group_margins(column);
@@ -134,7 +134,7 @@ QGroupBox* create_template_group(ControlWidgets& w, QWidget* parent) {
 }
 
 // 匹配设置: threshold row, region group, back-key group.
-QGroupBox* create_match_group(ControlWidgets& w, QWidget* parent) {
+QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
     auto* match_group = titled_group(QStringLiteral("匹配设置"), parent);
     auto* match_column = new QVBoxLayout(match_group);
     set_group_margins(match_column);
@@ -184,7 +184,7 @@ QGroupBox* create_match_group(ControlWidgets& w, QWidget* parent) {
 }
 
 // The control row, centred: start button and the two check boxes.
-QHBoxLayout* create_control_row(ControlWidgets& w, QWidget* parent) {
+QHBoxLayout* create_control_row(ControlLayout& w, QWidget* parent) {
     auto* control_row = row_layout();
     control_row->addStretch(1);
     w.start_btn = new QPushButton(QStringLiteral("开启识别"), parent);
@@ -199,7 +199,7 @@ QHBoxLayout* create_control_row(ControlWidgets& w, QWidget* parent) {
 
 // 识别状态: processor line, status and failure lines, score and frame rate,
 // the live score plot with its figures.
-QGroupBox* create_status_group(ControlWidgets& w, QWidget* parent) {
+QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
     auto* group = titled_group(QStringLiteral("识别状态"), parent);
     auto* column = new QVBoxLayout(group);
     set_group_margins(column);
@@ -252,8 +252,8 @@ QGroupBox* create_status_group(ControlWidgets& w, QWidget* parent) {
 
 }  // namespace
 
-ControlWidgets create_control_widgets(QWidget* root) {
-    ControlWidgets w;
+ControlLayout create_control_layout(QWidget* root) {
+    ControlLayout w;
     auto* root_layout = new QVBoxLayout(root);
     root_layout->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(root);

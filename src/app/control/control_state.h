@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include "settings/settings_state.h"
+#include "ui/text_variable.h"
+
+namespace app {
+
+// The values the control window works with, without its widgets. The settings
+// binding writes and reads them, run control publishes them to the detection
+// threads. The threshold and the four region texts are watched: every write
+// runs the window's watchers. GUI thread only.
+struct ControlState {
+    ui::TextVariable threshold;
+    std::array<ui::TextVariable, 4> region;  // x, y, width, height
+    QString key_interval;
+    QString resolution_option;
+    QString template_path;
+    std::shared_ptr<const cv::Mat> template_image;
+    bool use_multithread = true;
+    QString thread_count;
+    QString match_method;
+    bool auto_update_region = false;
+    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots;
+};
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#include "app/control/resolution_switch.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "imaging/image_loader.h"
+#include "settings/settings_operations.h"
+#include "settings/template_paths.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Returns the status text of a template that did not load, to be shown last.
+std::optional<std::string> switch_template(const std::string& path, const std::string& resolution,
+                                           ResolutionTarget& target) {
+    target.set_template_path(path);
+    const fs::path file = settings::path_from_utf8(path);
+    const std::string file_name = settings::utf8_file_name(file);
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(file, ec)) {
+        // Never keep another resolution's template in use without a word.
+        target.set_template(std::nullopt, file_name);
+        return "未找到" + resolution + "模板: " + path;
+    }
+    auto image = imaging::cv2_imread(file);
+    const bool loaded = image.has_value();
+    target.set_template(std::move(image), file_name);
+    if (!loaded) {
+        return "无法读取" + resolution + "模板: " + path;
+    }
+    target.set_status("已加载" + resolution + "模板: " + file_name);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void switch_resolution(const fs::path& config_file, ResolutionTarget& target) {
+    std::optional<std::string> template_failure;
+    try {
+        const std::string resolution = target.selected_resolution();
+        const settings::ResolutionSettings read =
+            settings::read_resolution_settings(config_file, resolution);
+        if (read.template_path) {
+            template_failure = switch_template(*read.template_path, resolution, target);
+        }
+        // Region texts read before a bad entry are written before its failure shows.
+        for (std::size_t i = 0; i < read.region.size(); ++i) {
+            if (read.region[i]) target.write_region_text(i, *read.region[i]);
+        }
+        if (read.error) {
+            throw std::runtime_error(*read.error);
+        }
+        if (read.region_read()) {
+            target.set_status("已加载" + resolution + "检测区域设置");
+        }
+    } catch (const std::exception& e) {
+        target.set_status(std::string("更新分辨率设置出错: ") + e.what());
+        return;
+    }
+    if (template_failure) {
+        target.set_status(*template_failure);  // last, so that it stays in view
+    }
+}
+
+}  // namespace app

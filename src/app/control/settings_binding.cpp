@@ -1,0 +1,155 @@
+// The settings file and the control window: the restore at start, the
+// resolution switch, and the saves.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+
+#include "app/control/resolution_switch.h"
+#include "app/control/std_text.h"
+#include "app/scaled_template_offer.h"
+#include "app/screen_matcher_gui.h"
+#include "common/console.h"
+#include "settings/settings_operations.h"
+
+namespace app {
+
+using std_text::to_q;
+using std_text::to_std;
+
+// Hands what the settings file holds to the state and the widgets, one field
+// write at a time.
+class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public ResolutionTarget {
+  public:
+    explicit SettingsBinding(ScreenMatcherGUI& gui) : gui_(gui) {}
+
+    // The restore.
+    void restore_threshold(const std::string& text) override {
+        gui_.state_.threshold.set_text(to_q(text));
+    }
+    void restore_key_interval(const std::string& text) override {
+        gui_.state_.key_interval = to_q(text);
+    }
+    void restore_use_multithread(bool on) override { gui_.state_.use_multithread = on; }
+    void restore_thread_count(const std::string& text) override {
+        gui_.state_.thread_count = to_q(text);
+    }
+    void restore_match_method(const std::string& text) override {
+        gui_.state_.match_method = to_q(text);
+    }
+    void restore_auto_update_region(bool on) override { gui_.state_.auto_update_region = on; }
+    void restore_show_preview(bool on) override {
+        gui_.widgets_.show_preview_check->setChecked(on);
+    }
+    void restore_slot_key(std::size_t slot, const std::string& key) override {
+        gui_.state_.key_slots[slot].key = key;
+    }
+    void restore_slot_display(std::size_t slot, const std::string& display) override {
+        gui_.state_.key_slots[slot].display = display;
+        if (slot == 0) gui_.widgets_.w_key_display_label->setText(to_q(display));
+    }
+    void restore_slot_enabled(std::size_t slot, bool on) override {
+        gui_.state_.key_slots[slot].enabled = on;
+        if (slot == 0) gui_.widgets_.use_w_key_check->setChecked(on);
+    }
+    void restore_show_region_preview(bool on) override {
+        // The border itself opens once the region is restored (load_last_config).
+        gui_.widgets_.show_region_preview_check->setChecked(on);
+    }
+    void restore_show_match_notification(bool on) override {
+        gui_.widgets_.show_match_notification_check->setChecked(on);
+    }
+    void restore_selected_resolution(const std::string& resolution) override {
+        const QString value = to_q(resolution);
+        gui_.state_.resolution_option = value;
+        for (QAbstractButton* radio : gui_.widgets_.resolution_group->buttons()) {
+            radio->setChecked(radio->text().toLower() == value);
+        }
+    }
+
+    // The resolution switch.
+    std::string selected_resolution() const override {
+        return to_std(gui_.state_.resolution_option);
+    }
+    void set_template_path(const std::string& path) override {
+        gui_.state_.template_path = to_q(path);
+    }
+    void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
+        gui_.set_template(std::move(image), to_q(file_name));
+    }
+    void write_region_text(std::size_t index, const std::string& value) override {
+        gui_.state_.region[index].set_text(to_q(value));
+    }
+    void set_status(const std::string& text) override { gui_.set_status(to_q(text)); }
+
+  private:
+    ScreenMatcherGUI& gui_;
+};
+
+settings::SettingsState ScreenMatcherGUI::settings_state() const {
+    settings::SettingsState state;
+    state.threshold = to_std(state_.threshold.text());
+    state.key_interval = to_std(state_.key_interval);
+    state.region = {to_std(state_.region[0].text()), to_std(state_.region[1].text()),
+                    to_std(state_.region[2].text()), to_std(state_.region[3].text())};
+    state.selected_resolution = to_std(state_.resolution_option);
+    state.use_multithread = state_.use_multithread;
+    state.thread_count = to_std(state_.thread_count);
+    state.match_method = to_std(state_.match_method);
+    state.auto_update_region = state_.auto_update_region;
+    state.show_preview = widgets_.show_preview_check->isChecked();
+    state.key_slots = state_.key_slots;
+    state.show_region_preview = widgets_.show_region_preview_check->isChecked();
+    state.show_match_notification = widgets_.show_match_notification_check->isChecked();
+    return state;
+}
+
+void ScreenMatcherGUI::auto_save_config() {
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Automatic, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
+}
+
+void ScreenMatcherGUI::save_last_config() {
+    const settings::SaveResult result =
+        settings::save_config(settings_state(), to_std(last_config_file_),
+                              settings::SaveReason::Closing, common::stdout_console());
+    if (result.backup_message) set_status(to_q(*result.backup_message));
+}
+
+void ScreenMatcherGUI::load_last_config() {
+    SettingsBinding binding(*this);
+    // Also without a file: the default template path of the resolution applies,
+    // so a first start says where the template is expected.
+    if (settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console())) {
+        switch_resolution();
+    }
+    publish_state();
+    // A restored tick means the border is wanted: show it around the restored
+    // region (the region is written last by the resolution switch).
+    if (widgets_.show_region_preview_check->isChecked()) {
+        show_region_border();
+    }
+}
+
+void ScreenMatcherGUI::update_resolution() {
+    switch_resolution();
+    publish_state();
+}
+
+void ScreenMatcherGUI::switch_resolution() {
+    SettingsBinding binding(*this);
+    app::switch_resolution(to_std(last_config_file_), binding);
+}
+
+void ScreenMatcherGUI::offer_scaled_template() {
+    if (state_.template_image) return;
+    const auto made = offer_template_from_1k(to_std(last_config_file_),
+                                             to_std(state_.resolution_option), *services_.dialogs);
+    if (!made) return;
+    update_resolution();  // loads the new file as the template
+    set_status(*made);
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// The template row of the control window: what is loaded, and the capture
+// that makes a new template from frozen frames.
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/control/std_text.h"
+#include "app/detection_components.h"
+#include "app/screen_matcher_gui.h"
+#include "app/template_capture.h"
+#include "app/template_thumbnail.h"
+#include "settings/template_paths.h"
+
+namespace app {
+
+using std_text::to_q;
+using std_text::to_std;
+
+void ScreenMatcherGUI::create_template_capture() {
+    TemplateCapture::Hooks hooks;
+    hooks.set_status = [this](const QString& text) { set_status(text); };
+    hooks.resolution = [this] { return to_std(state_.resolution_option); };
+    hooks.target_path = [this]() -> std::optional<std::string> {
+        try {
+            return settings::template_path_for(to_std(last_config_file_),
+                                               to_std(state_.resolution_option));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    hooks.use_template = [this](const std::string& path, const cv::Mat& image) {
+        state_.template_path = to_q(path);
+        set_template(image.clone(), to_q(settings::utf8_file_name(settings::path_from_utf8(path))));
+        publish_state();
+    };
+    template_capture_ = new TemplateCapture(
+        detection_->state, services_.open_screen_grabber, detection_->clock,
+        [this] { return is_running(); }, detection_->key_hook(), services_.dialogs,
+        std::move(hooks), this);
+    const ControlLayout& w = widgets_;
+    connect(w.capture_template_btn, &QPushButton::clicked, this,
+            [this] { template_capture_->toggle(); });
+    connect(w.cancel_capture_btn, &QPushButton::clicked, this,
+            [this] { template_capture_->disarm(); });
+    connect(template_capture_, &TemplateCapture::state_changed, this, [this] {
+        const bool armed = template_capture_->armed();
+        widgets_.capture_template_btn->setText(
+            armed ? QStringLiteral("冻结画面 (%1)").arg(template_capture_->hotkey_text())
+                  : QStringLiteral("截取模板"));
+        widgets_.cancel_capture_btn->setVisible(armed);
+    });
+}
+
+void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
+    if (!image) {
+        state_.template_image.reset();
+        // Missing or undecodable: the resolution switch says which in the
+        // status text, last.
+        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name);
+        widgets_.template_size_label->clear();
+        widgets_.template_thumbnail->clear();
+        widgets_.template_thumbnail->hide();
+        return;
+    }
+    state_.template_image = std::make_shared<const cv::Mat>(std::move(*image));
+    widgets_.template_label->setText(file_name);
+    widgets_.template_size_label->setText(QStringLiteral("模板尺寸: %1x%2")
+                                              .arg(state_.template_image->cols)
+                                              .arg(state_.template_image->rows));
+    show_template_thumbnail(*state_.template_image, widgets_.template_thumbnail);
+}
+
+}  // namespace app
