@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 
-#include "imaging/image_loader.h"
+#include "imaging/template_files.h"
 #include "settings/settings_operations.h"
 #include "settings/template_paths.h"
 
@@ -24,10 +25,11 @@ std::optional<std::string> switch_template(const std::string& path, const std::s
         target.set_template(std::nullopt, file_name);
         return "未找到" + resolution + "模板: " + path;
     }
-    auto image = imaging::cv2_imread(file);
-    const bool loaded = image.has_value();
-    target.set_template(std::move(image), file_name);
-    if (!loaded) {
+    imaging::TemplateLoad load = imaging::load_template(file);
+    if (auto* image = std::get_if<cv::Mat>(&load)) {
+        target.set_template(std::move(*image), file_name);
+    } else {
+        target.set_template(std::nullopt, file_name);
         return "无法读取" + resolution + "模板: " + path;
     }
     target.set_status("已加载" + resolution + "模板: " + file_name);
