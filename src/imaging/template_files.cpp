@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/time_stamp.h"
 #include "imaging/image_file_writer.h"
 #include "imaging/image_loader.h"
 #include "imaging/template_paths.h"
@@ -16,20 +17,6 @@ namespace imaging {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Local time, as the settings file's backups are named.
-std::string time_stamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
 
 fs::path with_suffix(const fs::path& file, const std::string& suffix) {
     fs::path named = file;
@@ -87,7 +74,7 @@ std::string template_load_failure_text(TemplateLoadFailure failure) {
 fs::path free_backup_name(const fs::path& file) {
     const fs::path plain = with_suffix(file, ".bak");
     if (!is_taken(plain)) return plain;
-    const std::string stamp = time_stamp();
+    const std::string stamp = common::local_time_stamp();
     fs::path stamped = with_suffix(file, "." + stamp + ".bak");
     for (int counter = 2; is_taken(stamped); ++counter) {
         stamped = with_suffix(file, "." + stamp + "-" + std::to_string(counter) + ".bak");

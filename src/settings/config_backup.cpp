@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/time_stamp.h"
 #include "settings/settings_file.h"
 
 namespace settings {
@@ -21,19 +22,6 @@ bool parses_as_object(const std::string& text) {
     }
 }
 
-std::string time_stamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 fs::path free_backup_name(const fs::path& config_file) {
     fs::path backup = config_file;
     backup += ".bad";
@@ -42,10 +30,10 @@ fs::path free_backup_name(const fs::path& config_file) {
         return backup;
     }
     fs::path stamped = config_file;
-    stamped += ".bad-" + time_stamp();
+    stamped += ".bad-" + common::local_time_stamp();
     for (int suffix = 2; fs::exists(stamped, ec); ++suffix) {
         stamped = config_file;
-        stamped += ".bad-" + time_stamp() + "-" + std::to_string(suffix);
+        stamped += ".bad-" + common::local_time_stamp() + "-" + std::to_string(suffix);
     }
     return stamped;
 }
