@@ -10,12 +10,12 @@
 #include "detection/clock.h"
 #include "detection/detection_state.h"
 #include "detection/image_windows.h"
-#include "detection/qt/alert_window.h"
-#include "detection/qt/qt_detection_view.h"
-#include "detection/qt/qt_gui_scheduler.h"
 #include "detection/run/run_control.h"
 #include "keys/Keyboard_interface.h"
 #include "keys/key_actions.h"
+#include "ui/detection/alert_window.h"
+#include "ui/detection/qt_detection_view.h"
+#include "ui/detection/qt_gui_scheduler.h"
 
 namespace app {
 
@@ -37,8 +37,8 @@ class UiImageWindows final : public detection::ImageWindows {
 // detection thread) goes first. GUI thread only.
 class DetectionComponents {
   public:
-    DetectionComponents(const ControlLayout& widgets, const GuiServices& services,
-                        QObject& context, QWidget* dialog_parent);
+    DetectionComponents(const ControlLayout& widgets, const GuiServices& services, QObject& context,
+                        QWidget* dialog_parent);
 
     detection::DetectionState state;
     detection::AlertWindow alert_window;

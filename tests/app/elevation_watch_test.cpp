@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/elevation_watch.h"
-#include "detection/qt/qt_detection_view.h"
+#include "ui/detection/qt_detection_view.h"
 
 namespace app {
 namespace {

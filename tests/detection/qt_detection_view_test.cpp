@@ -1,4 +1,4 @@
-#include "detection/qt/qt_detection_view.h"
+#include "ui/detection/qt_detection_view.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/qt/qt_gui_scheduler.h"
 #include "detection/run/run_control.h"
 #include "qt_application.h"
 #include "support/engine_harness.h"
+#include "ui/detection/qt_gui_scheduler.h"
 
 namespace detection {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "app/control/control_window.h"
 #include "app/threshold_debug_window.h"
-#include "detection/qt/alert_window.h"
+#include "ui/detection/alert_window.h"
 #include "region/qt/region_border.h"
 #include "ui/image_windows.h"
 #include "ui/text_variable.h"

@@ -1,4 +1,4 @@
-#include "detection/qt/qt_gui_scheduler.h"
+#include "ui/detection/qt_gui_scheduler.h"
 
 #include <QMetaObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "detection/qt/alert_window.h"
+#include "ui/detection/alert_window.h"
 
 #include <QFont>
 #include <QGuiApplication>

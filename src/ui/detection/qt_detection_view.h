@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "detection/detection_view.h"
-#include "detection/qt/alert_window.h"
 #include "detection/report/score_feed.h"
+#include "ui/detection/alert_window.h"
 
 namespace detection {
 

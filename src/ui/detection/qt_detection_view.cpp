@@ -1,4 +1,4 @@
-#include "detection/qt/qt_detection_view.h"
+#include "ui/detection/qt_detection_view.h"
 
 #include <memory>
 #include <utility>
