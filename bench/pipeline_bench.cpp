@@ -43,6 +43,7 @@ class NullView final : public detection::DetectionView {
   public:
     void set_status_text(std::string) override {}
     void set_fps_text(std::string) override {}
+    void set_fps_tooltip(std::string) override {}
     void set_match_value_text(std::string) override {}
     void set_start_button_text(std::string) override {}
     void set_start_button_state(detection::ButtonState) override {}

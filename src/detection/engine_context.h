@@ -9,6 +9,7 @@
 #include "detection/detection_state.h"
 #include "detection/detection_view.h"
 #include "detection/frame/fps_meter.h"
+#include "detection/frame/frame_counts.h"
 #include "detection/gui_scheduler.h"
 #include "detection/react/match_cooldown.h"
 #include "detection/react/stage_times.h"
@@ -44,6 +45,7 @@ struct EngineContext {
     EngineServices services;
     RunState run_state;
     FpsMeter fps;
+    FrameCounts frame_counts;  // matched and skipped frames, for the readout's tooltip
     MatchCooldown cooldown;
     // Per-reaction stage figures for the benchmark; null unless asked for.
     std::shared_ptr<StageLog> stage_log = StageLog::from_environment();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "matching/block_refutation.h"
+
 namespace matching {
 namespace detail {
 
@@ -202,6 +204,15 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
     if (templ_energy == 0) {
         // A black template has zero energy: every window's value is 1.
         return ExactMatch{cv::Point(0, 0), 1.0, 1.0 <= value_cap};
+    }
+    if (value_cap < 1.0) {
+        // Most frames a run decides are far from the cap: a pass on block sums
+        // settles them without the integral images of the whole frame.
+        if (const auto settled =
+                detail::refute_by_blocks(frame, templ, kernels, templ_energy, value_cap)) {
+            if (stats != nullptr) *stats = SearchStats{};
+            return *settled;
+        }
     }
     configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral, templ_energy);
     Search search(frame, templ, kernels, scratch, templ_energy, value_cap);

@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/text_format.h"
 #include "detection/frame/fps_update.h"
 #include "detection/frame/match_classification.h"
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/template_matcher.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
@@ -24,7 +26,8 @@ namespace {
 
 // One frame: grab, match, react, report, preview. Throws on any failure.
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
-                  platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview) {
+                  platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview,
+                  RepeatedFrameDecision& repeated) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
@@ -38,12 +41,20 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
     const double threshold = parse_decimal(s.state.threshold());
-    const matching::ThresholdDecision decision = decide_frame(image, *templ, threshold);
+    // A picture that did not change since the last frame gets its decision.
+    const std::optional<matching::ThresholdDecision> same = repeated.reuse(image, templ, threshold);
+    const matching::ThresholdDecision decision =
+        same ? *same : decide_frame(image, *templ, threshold);
+    engine.frame_counts.record(same ? FrameKind::Repeated : FrameKind::Matched);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
     FrameData frame{image, now_s, region, stages};
     MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, 0);
+    // The match is marked on the frame itself below: a marked frame is kept as
+    // it was grabbed.
+    if (!same)
+        repeated.remember(result.match_found ? image.clone() : image, templ, threshold, decision);
     if (result.match_found) {
         react_to_match(engine, result, now_s);
         mark_match(image, result.img_rel_coords);  // on the frame itself: it is shown live
@@ -72,9 +83,10 @@ void run_loop(EngineContext& engine, RunContext& run) {
     const double start_s = s.clock.now_s();
     StatusUpdater status(start_s);
     LivePreview preview(start_s);
+    RepeatedFrameDecision repeated;
     while (!run.stop_event.is_set()) {
         try {
-            handle_frame(engine, region, *grabber, status, preview);
+            handle_frame(engine, region, *grabber, status, preview, repeated);
         } catch (const std::exception& failure) {
             s.view.set_status_text("截图错误: " + common::describe_failure(failure));
             s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);

@@ -53,6 +53,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     // GUI thread only.
     void set_status_warning(const QString& warning);
     void set_fps_text(std::string text) override;
+    void set_fps_tooltip(std::string text) override;
     void set_match_value_text(std::string text) override;
     void set_start_button_text(std::string text) override;
     void set_start_button_state(ButtonState state) override;

@@ -21,6 +21,15 @@ class RecordingView final : public DetectionView {
   public:
     void set_status_text(std::string text) override { record("status:" + text); }
     void set_fps_text(std::string text) override { record("fps:" + text); }
+    // Kept apart from the call log: the tooltip follows every frame-rate text.
+    void set_fps_tooltip(std::string text) override {
+        const std::lock_guard lock(mutex_);
+        fps_tooltip_ = std::move(text);
+    }
+    std::string fps_tooltip() const {
+        const std::lock_guard lock(mutex_);
+        return fps_tooltip_;
+    }
     void set_match_value_text(std::string text) override { record("score:" + text); }
     void set_start_button_text(std::string text) override {
         const std::lock_guard lock(mutex_);
@@ -160,6 +169,7 @@ class RecordingView final : public DetectionView {
     }
 
     mutable std::mutex mutex_;
+    std::string fps_tooltip_;
     std::condition_variable dismissed_changed_;
     std::vector<std::string> events_;
     std::string button_text_ = "开启识别";
