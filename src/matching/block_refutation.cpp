@@ -253,6 +253,11 @@ std::optional<ExactMatch> refute_by_blocks(const cv::Mat& frame, const cv::Mat& 
     const double window_check_ns =
         2.0 * static_cast<double>(templ.cols) * templ.rows * EXACT_NS_PER_TEMPLATE_PX;
     long surviving_groups = 0;
+    if (stats != nullptr && stats->keep_groups) {
+        stats->ruled_out.assign(static_cast<std::size_t>(groups_x) * groups_y, 0);
+        stats->groups_across = groups_x;
+        stats->block_px = f;
+    }
     DirectCheck check(frame, templ, k, templ_energy, value_cap, s.zeros.data());
     // The groups left, in row order, kept until all rows are bounded: the
     // windows are only checked once the pass shows they are few enough.
@@ -280,6 +285,9 @@ std::optional<ExactMatch> refute_by_blocks(const cv::Mat& frame, const cv::Mat& 
             const bool ruled_out =
                 energy == 0 || static_cast<double>(bound[u] * BOUND_SAFETY) > threshold;
             if (!ruled_out) s.survivors.push_back(v * groups_x + u);
+            if (stats != nullptr && stats->keep_groups) {
+                stats->ruled_out[static_cast<std::size_t>(v) * groups_x + u] = ruled_out ? 1 : 0;
+            }
         }
         surviving_groups = static_cast<long>(s.survivors.size());
         if (static_cast<double>(surviving_groups) * f * f * window_check_ns >

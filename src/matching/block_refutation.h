@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -32,6 +33,13 @@ namespace matching::detail {
 struct RefutationStats {
     long groups = 0;
     long surviving_groups = 0;
+    // Set by the caller: keep, per group in row order, whether it was ruled
+    // out. Groups of block_px x block_px windows, groups_across per row; every
+    // group after the pass gave up counts as not ruled out.
+    bool keep_groups = false;
+    std::vector<std::uint8_t> ruled_out;
+    int groups_across = 0;
+    int block_px = 0;
 };
 
 // Requires CV_8UC3 frame and template, the template fitting the frame and of

@@ -15,6 +15,32 @@ Scratch& thread_scratch() {
     return scratch;
 }
 
+namespace {
+
+// The first pass on block sums settles frames whose windows are all far from
+// the template in brightness (dark or flat screens, menus); on busy frames it
+// settles nothing and costs a pass over the frame. After a frame it did not
+// settle it is left out for this many frames on the thread, then tried again.
+constexpr int BLOCK_PASS_RETRY_FRAMES = 16;
+
+int& block_pass_frames_left_out() {
+    thread_local int frames = 0;
+    return frames;
+}
+
+bool block_pass_due() {
+    int& frames = block_pass_frames_left_out();
+    if (frames == 0) return true;
+    --frames;
+    return false;
+}
+
+void block_pass_outcome(bool settled) {
+    block_pass_frames_left_out() = settled ? 0 : BLOCK_PASS_RETRY_FRAMES;
+}
+
+}  // namespace
+
 ExactMatch Search::run() {
     const bool capped = value_cap_ < std::numeric_limits<double>::infinity();
     SearchHint& hint = s_.hints[capped ? 1 : 0];
@@ -205,11 +231,13 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
         // A black template has zero energy: every window's value is 1.
         return ExactMatch{cv::Point(0, 0), 1.0, 1.0 <= value_cap};
     }
-    if (value_cap < 1.0) {
-        // Most frames a run decides are far from the cap: a pass on block sums
-        // settles them without the integral images of the whole frame.
-        if (const auto settled =
-                detail::refute_by_blocks(frame, templ, kernels, templ_energy, value_cap)) {
+    if (value_cap < 1.0 && detail::block_pass_due()) {
+        // Frames far from the cap in brightness are settled by a pass on block
+        // sums, without the integral images of the whole frame.
+        const auto settled =
+            detail::refute_by_blocks(frame, templ, kernels, templ_energy, value_cap);
+        detail::block_pass_outcome(settled.has_value());
+        if (settled) {
             if (stats != nullptr) *stats = SearchStats{};
             return *settled;
         }

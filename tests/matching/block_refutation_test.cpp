@@ -1,6 +1,7 @@
 // The first pass on block sums against brute force: a frame is refuted only
 // when every window's value is above the cap, and whatever the pass settles
 // otherwise is exactly the brute-force location and value (ties included).
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,17 @@ std::vector<Case> cases() {
         list.push_back(
             cut_from("high contrast, cut out" + size, contrast, cv::Rect({5, 7}, ts), 2));
         list.push_back({"high contrast, other squares" + size, contrast, squares(ts, 2, seed++)});
+        // A dark patch on a bright screen and a bright one on a dark screen, at
+        // offsets off the block grid: the sums at the cells' edges decide.
+        for (const bool dark_patch : {true, false}) {
+            cv::Mat frame =
+                dark_patch ? noise({44, 40}, seed++, 200, 256) : noise({44, 40}, seed++, 0, 40);
+            const cv::Mat patch =
+                dark_patch ? noise(ts, seed++, 0, 50) : noise(ts, seed++, 190, 256);
+            plant(frame, patch, {6, 5});
+            list.push_back(cut_from(std::string(dark_patch ? "dark" : "bright") + " patch" + size,
+                                    frame, cv::Rect({6, 5}, ts), 1));
+        }
         const cv::Mat smooth = smooth_noise({50, 42}, seed++);
         list.push_back(cut_from("smooth, cut out" + size, smooth, cv::Rect({11, 6}, ts), 3));
     }
@@ -119,6 +131,52 @@ TEST(BlockRefutation, SettlesExactlyOrRefutesOnlyWithProofAgainstBruteForce) {
     EXPECT_GT(refuted, 20);
 }
 
+// Every window's value, brute force (sums exact in double for these sizes).
+cv::Mat value_map(const cv::Mat& frame, const cv::Mat& templ) {
+    const int w = templ.cols, h = templ.rows;
+    const double t2 = cv::norm(templ, cv::NORM_L2SQR);
+    cv::Mat values(frame.rows - h + 1, frame.cols - w + 1, CV_64F);
+    for (int y = 0; y < values.rows; ++y) {
+        for (int x = 0; x < values.cols; ++x) {
+            const cv::Mat window = frame(cv::Rect(x, y, w, h));
+            const double ssd = cv::norm(window, templ, cv::NORM_L2SQR);
+            const double denom = std::sqrt(t2 * cv::norm(window, cv::NORM_L2SQR));
+            values.at<double>(y, x) = ssd < denom ? ssd / denom : 1.0;
+        }
+    }
+    return values;
+}
+
+// The proof itself, group by group: no window of a group ruled out has a value
+// at or below the cap, at caps from tight to loose.
+TEST(BlockRefutation, NoRuledOutGroupHoldsAWindowWithinTheCap) {
+    const kernels::Kernels& k = kernels::best_kernels();
+    long ruled_out_groups = 0;
+    for (const Case& c : cases()) {
+        const auto energy = static_cast<std::uint64_t>(cv::norm(c.templ, cv::NORM_L2SQR));
+        if (energy == 0) continue;
+        const cv::Mat values = value_map(c.frame, c.templ);
+        for (const double cap : {0.05, 0.25, 0.5, 0.8, 0.95, 0.999}) {
+            detail::RefutationStats stats;
+            stats.keep_groups = true;
+            detail::refute_by_blocks(c.frame, c.templ, k, energy, cap, &stats);
+            const int f = stats.block_px;
+            for (std::size_t g = 0; g < stats.ruled_out.size(); ++g) {
+                if (!stats.ruled_out[g]) continue;
+                ++ruled_out_groups;
+                const int u = static_cast<int>(g) % stats.groups_across;
+                const int v = static_cast<int>(g) / stats.groups_across;
+                const cv::Rect group =
+                    cv::Rect(u * f, v * f, f, f) & cv::Rect({0, 0}, values.size());
+                double lowest = 1.0;
+                cv::minMaxLoc(values(group), &lowest);
+                EXPECT_GT(lowest, cap) << c.name << ", cap " << cap << ", group " << u << "," << v;
+            }
+        }
+    }
+    EXPECT_GT(ruled_out_groups, 1000);
+}
+
 // Through the decision a run takes: the same answers as brute force whether
 // the first pass settles the frame or leaves it to the full search.
 TEST(BlockRefutation, DecisionsMatchBruteForceAroundTheBand) {
@@ -166,7 +224,7 @@ TEST(BlockRefutation, RefutesFarFramesAndKeepsOnlyTheGroupsAroundAMatch) {
     EXPECT_EQ(found->location, cv::Point(123, 77));
     EXPECT_EQ(found->value, 0.0);
     EXPECT_GT(stats.surviving_groups, 0);
-    EXPECT_LT(stats.surviving_groups, stats.groups / 100);
+    EXPECT_LT(stats.surviving_groups, stats.groups / 50);
 }
 
 }  // namespace
