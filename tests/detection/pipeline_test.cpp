@@ -231,6 +231,33 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
     }
 }
 
+// A grab with the same pixels as the worker's last frame gets that frame's
+// result without a match; one pixel changed, outside the match, is matched.
+TEST_F(MatchingTest, UnchangedPictureGetsTheSameResultAndIsCountedAsSkipped) {
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    engine.frame_counts.take_rates(0.0);
+    const cv::Mat picture = scene();
+    cv::Mat one_pixel = picture.clone();
+    one_pixel.at<cv::Vec3b>(0, 0)[0] ^= 1;
+    std::vector<MatchResult> results;
+    for (const cv::Mat& image : {picture, picture.clone(), one_pixel}) {
+        push_frames(1, image);
+        std::vector<MatchResult> one = take_results(1);
+        ASSERT_EQ(one.size(), 1U);
+        results.push_back(std::move(one[0]));
+    }
+    for (const MatchResult& result : results) {
+        EXPECT_TRUE(result.match_found);
+        EXPECT_TRUE(result.reacted);
+        EXPECT_EQ(result.img_rel_coords, results[0].img_rel_coords);
+        EXPECT_EQ(result.max_val, results[0].max_val);
+    }
+    const FrameCounts::Rates rates = engine.frame_counts.take_rates(1.0);
+    EXPECT_EQ(rates.matched_per_s, 2.0);
+    EXPECT_EQ(rates.repeated_per_s, 1.0);
+}
+
 TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
     struct Case {
         const char* what;
