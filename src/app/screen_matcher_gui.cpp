@@ -219,6 +219,7 @@ void ScreenMatcherGUI::validate_threshold() {
 }
 
 void ScreenMatcherGUI::validate_and_update() {
+    keep_windows_off_region();
     if (is_running() && state_.auto_update_region) {
         apply_region();
     }

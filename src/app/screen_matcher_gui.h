@@ -127,6 +127,8 @@ class ScreenMatcherGUI : public QObject {
     // template is loaded.
     void show_template_guidance();
     region::RegionTexts region_texts() const;
+    // New windows open off the detection region where there is room.
+    void keep_windows_off_region();
     // Copies the state that detection threads read into the published snapshot.
     void publish_state();
     // Checks made before a run starts; true when it must not start.
