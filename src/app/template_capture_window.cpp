@@ -209,8 +209,9 @@ QString TemplateCaptureWindow::suggestion_text() const {
                     .arg(*s.best_other_index + 1);
     }
     if (!s.threshold) {
-        return text + QStringLiteral("。\n其他帧和出手帧一样像，没有能分开它们的阈值："
-                                     "换一帧或框选力度条更有特点的部分");
+        return text + QStringLiteral(
+                          "。\n其他帧和出手帧一样像，没有能分开它们的阈值："
+                          "换一帧或框选力度条更有特点的部分");
     }
     return text + QStringLiteral("。\n建议阈值 %1（比出手帧低 %2，比其他帧高 %3）")
                       .arg(QString::fromStdString(format_threshold(*s.threshold)))

@@ -149,8 +149,11 @@ TEST_F(ControlWindowKeysThresholdTest, ActionKeyRowRestoresAndSavesTheExistingKe
         const char* display;
         bool enabled;
     };
-    const Shown expected[] = {
-        {"上箭头键", true}, {"字母 z", false}, {"字母 x", false}, {"字母 c", false}, {"字母 v", true}};
+    const Shown expected[] = {{"上箭头键", true},
+                              {"字母 z", false},
+                              {"字母 x", false},
+                              {"字母 c", false},
+                              {"字母 v", true}};
     for (std::size_t i = 0; i < ControlLayout::ACTION_KEY_COUNT; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(w.action_key_display_labels[i]->text(), QString::fromUtf8(expected[i].display));
@@ -230,8 +233,8 @@ TEST_F(ControlWindowKeysThresholdTest, BadThresholdNeverReachesTheFile) {
 // A file left with a bad threshold (by hand or by an older version): the entry
 // shows it in red, and the next save writes the default in its place.
 TEST_F(ControlWindowKeysThresholdTest, BadThresholdInTheFileIsShownButNotWrittenBack) {
-    write_file(replaced(program_written_defaults(), R"("threshold": "0.90")",
-                        R"("threshold": "1.5")"));
+    write_file(
+        replaced(program_written_defaults(), R"("threshold": "0.90")", R"("threshold": "1.5")"));
     ScreenMatcherGUI& gui = start();
     EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("1.5"));
     EXPECT_TRUE(gui.widgets().threshold_entry->styleSheet().contains(QStringLiteral("#FF4444")));
@@ -253,10 +256,10 @@ TEST_F(ControlWindowKeysThresholdTest, ActivePresetFollowsTheThreshold) {
         bool match_on;
     };
     const Case cases[] = {
-        {nullptr, nullptr, true, false},  // the default 0.90
-        {nullptr, match, false, true},       {nullptr, match, false, true},  // twice stays on
-        {"0.9", nullptr, true, false},       {"0.87", nullptr, false, false},
-        {"0.850", nullptr, false, true},     {"1.5", nullptr, false, false},
+        {nullptr, nullptr, true, false},                                  // the default 0.90
+        {nullptr, match, false, true},    {nullptr, match, false, true},  // twice stays on
+        {"0.9", nullptr, true, false},    {"0.87", nullptr, false, false},
+        {"0.850", nullptr, false, true},  {"1.5", nullptr, false, false},
         {nullptr, training, true, false},
     };
     for (const Case& c : cases) {

@@ -209,7 +209,8 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     EXPECT_FALSE(gui.current_template());
     EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
         QStringLiteral("无法读取4k模板: model/4k.png\n")));
-    EXPECT_TRUE(gui.widgets().template_label->text().startsWith(QStringLiteral("模板未加载: 4k.png")));
+    EXPECT_TRUE(
+        gui.widgets().template_label->text().startsWith(QStringLiteral("模板未加载: 4k.png")));
 }
 
 TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {

@@ -24,7 +24,8 @@ std::vector<CapturedFrame> meter_frames() {
         }
         cv::rectangle(image, {10, 20, 120, 16}, {30, 30, 30}, cv::FILLED);
         cv::rectangle(image, {10, 20, 3 * i + 1, 16}, {0, 220, 255}, cv::FILLED);
-        cv::line(image, {10 + 3 * RELEASE_FRAME, 16}, {10 + 3 * RELEASE_FRAME, 40}, {255, 255, 255});
+        cv::line(image, {10 + 3 * RELEASE_FRAME, 16}, {10 + 3 * RELEASE_FRAME, 40},
+                 {255, 255, 255});
         frames.push_back({image, 0.01 * i});
     }
     return frames;

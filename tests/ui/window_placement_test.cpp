@@ -80,8 +80,8 @@ TEST(WindowPlacementTest, ClearOfOpenWindowsAndTheDetectionRegion) {
                             placed.intersected(control).height() * placed.intersects(control);
         for (const QRect& other : c.keep_clear) {
             if (placed.intersects(other)) {
-                covered += 1LL * placed.intersected(other).width() *
-                           placed.intersected(other).height();
+                covered +=
+                    1LL * placed.intersected(other).width() * placed.intersected(other).height();
             }
         }
         if (c.expect_free) {

@@ -34,9 +34,9 @@ void ScreenMatcherGUI::keep_windows_off_region() {
         ui::set_keep_clear_region({});
         return;
     }
-    ui::set_keep_clear_region(ui::desktop_to_qt(
-        QRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*width),
-              static_cast<int>(*height))));
+    ui::set_keep_clear_region(
+        ui::desktop_to_qt(QRect(static_cast<int>(*x), static_cast<int>(*y),
+                                static_cast<int>(*width), static_cast<int>(*height))));
 }
 
 region::RegionTexts ScreenMatcherGUI::region_texts() const {

@@ -8,9 +8,9 @@
 #include "app/control/resolution_switch.h"
 #include "app/control/std_text.h"
 #include "app/scaled_template_offer.h"
+#include "app/screen_matcher_gui.h"
 #include "app/template_guidance.h"
 #include "app/threshold_steps.h"
-#include "app/screen_matcher_gui.h"
 #include "common/console.h"
 #include "settings/settings_operations.h"
 
@@ -128,8 +128,8 @@ void ScreenMatcherGUI::save_last_config() {
 
 void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
     const settings::SettingsState state = settings_state();
-    const settings::SaveResult result = settings::save_config(state, to_std(last_config_file_),
-                                                              reason, common::stdout_console());
+    const settings::SaveResult result =
+        settings::save_config(state, to_std(last_config_file_), reason, common::stdout_console());
     if (result) state_.saved_threshold = to_q(state.threshold);
     if (result.backup_message) set_status(to_q(*result.backup_message));
 }

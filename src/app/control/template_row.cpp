@@ -86,8 +86,8 @@ void ScreenMatcherGUI::show_template_guidance() {
         return;
     }
     // Without a template the capture is the next step: it stands out.
-    capture->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid #FFFFFF; font-size: 11pt; padding: 4px 14px; }"));
+    capture->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 2px solid #FFFFFF; font-size: 11pt; padding: 4px 14px; }"));
     capture->setToolTip(no_template_guidance(template_capture_ ? template_capture_->hotkey_text()
                                                                : QStringLiteral("F8")));
 }
