@@ -199,11 +199,11 @@ void ScreenMatcherGUI::plot_threshold() {
 
 void ScreenMatcherGUI::show_active_preset() {
     const std::string text = to_std(state_.threshold.text());
-    const std::optional<double> value =
-        is_valid_threshold(text) ? common::parse_decimal(text) : std::nullopt;
+    const bool valid = is_valid_threshold(text);
+    const double value = valid ? common::parse_decimal(text).value_or(0.0) : 0.0;
     const auto is_preset = [&](const char* preset) {
-        const std::optional<double> preset_value = common::parse_decimal(preset);
-        return value && preset_value && std::abs(*value - *preset_value) < PRESET_TOLERANCE;
+        return valid &&
+               std::abs(value - common::parse_decimal(preset).value_or(-1.0)) < PRESET_TOLERANCE;
     };
     widgets_.training_preset_btn->setChecked(is_preset(TRAINING_THRESHOLD));
     widgets_.match_preset_btn->setChecked(is_preset(MATCH_THRESHOLD));

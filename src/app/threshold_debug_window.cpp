@@ -67,15 +67,6 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     // The buttons name the shot the player saw, not the direction of the value.
     later->setToolTip(QStringLiteral("出手偏晚时点：阈值降低 0.01，下次更早松键"));
     earlier->setToolTip(QStringLiteral("出手偏早时点：阈值升高 0.01，下次更晚松键"));
-    auto* explanation = new QLabel(
-        QStringLiteral("出手偏晚 → 点“略晚”（更早松键）\n出手偏早 → 点“略早”（更晚松键）"), this);
-    explanation->setObjectName(QStringLiteral("threshold_direction_hint"));
-    explanation->setAlignment(Qt::AlignCenter);
-    explanation->setStyleSheet(
-        QStringLiteral("color: %1; background: %2;")
-            .arg(QString::fromLatin1(ui::THEME_TEXT), QString::fromLatin1(ui::THEME_BACKGROUND)));
-    layout->addWidget(explanation, 0, Qt::AlignHCenter);
-
     auto* close_button = themed_button(QStringLiteral("关闭"), this);
     layout->addWidget(close_button, 0, Qt::AlignHCenter);
 

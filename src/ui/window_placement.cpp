@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,16 +75,19 @@ QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
                    const std::vector<QRect>& keep_clear, int gap_px) {
     if (keep_clear.empty()) return place_beside(anchor, size, available, gap_px);
     size = size.boundedTo(available.size());
+    // The anchor first: a place over the control window loses to any place
+    // that covers only other windows or the region.
     const auto cost = [&](const QRect& candidate) {
-        long long total = overlap_area(candidate, anchor);
-        for (const QRect& other : keep_clear) total += overlap_area(candidate, other);
-        return total;
+        long long others = 0;
+        for (const QRect& other : keep_clear) others += overlap_area(candidate, other);
+        return std::pair<long long, long long>(overlap_area(candidate, anchor), others);
     };
     std::vector<QRect> bases{anchor};
     bases.insert(bases.end(), keep_clear.begin(), keep_clear.end());
+    const std::pair<long long, long long> free_place(0, 0);
     QRect best = place_beside(anchor, size, available, gap_px);
-    long long best_cost = cost(best);
-    if (best_cost == 0) return best;
+    std::pair<long long, long long> best_cost = cost(best);
+    if (best_cost == free_place) return best;
     for (const QRect& base : bases) {
         if (base.isEmpty()) continue;
         // Aligned with either edge of the base, so that a window can sit
@@ -102,8 +106,8 @@ QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
         };
         for (const QRect& side : sides) {
             const QRect inside = clamped_into(side, available);
-            const long long c = cost(inside);
-            if (c == 0) return inside;
+            const std::pair<long long, long long> c = cost(inside);
+            if (c == free_place) return inside;
             if (c < best_cost) {
                 best_cost = c;
                 best = inside;

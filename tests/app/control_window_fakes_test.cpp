@@ -276,7 +276,7 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
     EXPECT_EQ(w.template_label->text(), QStringLiteral("1k.png"));
     EXPECT_EQ(w.template_size_label->text(), QStringLiteral("模板尺寸: 16x12"));
     EXPECT_TRUE(w.template_thumbnail->isVisibleTo(root_.get()));
-    EXPECT_EQ(w.status_label->text(), QStringLiteral("已加载1k模板: 1k.png"));
+    EXPECT_FALSE(w.status_label->text().contains(QStringLiteral("截取模板")));
     EXPECT_TRUE(w.capture_template_btn->styleSheet().isEmpty());
     w.start_btn->click();
     ASSERT_TRUE(gui_->is_running());

@@ -276,11 +276,9 @@ TEST_F(ControlWindowKeysThresholdTest, ActivePresetFollowsTheThreshold) {
         if (auto* found = qobject_cast<ThresholdDebugWindow*>(top)) window = found;
     }
     ASSERT_NE(window, nullptr);
-    auto* hint = window->findChild<QLabel*>(QStringLiteral("threshold_direction_hint"));
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->text().contains(QStringLiteral("出手偏晚 → 点“略晚”")));
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("略晚")) {
+            EXPECT_TRUE(button->toolTip().contains(QStringLiteral("出手偏晚")));
             EXPECT_TRUE(button->toolTip().contains(QStringLiteral("更早松键")));
             button->click();
         }

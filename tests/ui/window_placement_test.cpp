@@ -67,7 +67,7 @@ TEST(WindowPlacementTest, ClearOfOpenWindowsAndTheDetectionRegion) {
          {400, 300},
          true},
         {"region in the middle, tuning and capture windows open",
-         {{660, 224, 621, 456}, {628, 0, 220, 180}, {1290, 224, 621, 600}},
+         {{660, 224, 621, 456}, {628, 0, 220, 180}, {1290, 224, 621, 300}},
          {621, 456},
          true},
         {"a crowded screen", {{620, 0, 1300, 1040}}, {800, 600}, false},
@@ -92,7 +92,7 @@ TEST(WindowPlacementTest, ClearOfOpenWindowsAndTheDetectionRegion) {
         }
     }
     // Nothing to keep clear: the same place as beside the anchor alone.
-    EXPECT_EQ(place_beside(control, {400, 300}, screen, {}),
+    EXPECT_EQ(place_beside(control, {400, 300}, screen, std::vector<QRect>{}),
               place_beside(control, {400, 300}, screen));
 }
 

@@ -32,6 +32,7 @@ constexpr int BASE_POINT_SIZE = 9;
 constexpr int CPU_LABEL_WRAP_PX = 600;
 constexpr int THRESHOLD_ENTRY_CHARS = 6;
 constexpr int STATUS_WRAP_PX = 600;
+constexpr std::size_t ACTION_KEYS_PER_LINE = 3;
 
 QGroupBox* titled_group(const QString& title, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
@@ -135,24 +136,27 @@ QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
 
 // The action keys: each slot's on/off box (showing the key) and its chooser.
 QGroupBox* create_action_key_group(ControlLayout& w, QWidget* parent) {
-    auto* group = titled_group(QStringLiteral("动作键（识别后松开并屏蔽2秒）"), parent);
+    auto* group = titled_group(QStringLiteral("动作键（识别后松开，屏蔽2秒）"), parent);
     group->setToolTip(
         QStringLiteral("识别成功后，按住的已启用动作键会被松开，并在2秒内屏蔽它们的按键，"
                        "让游戏只收到一次干净的出手。投篮键不是 D 时，请在这里改成你的投篮键。"));
-    auto* row = row_layout();
-    set_group_margins(row);
-    group->setLayout(row);
+    // Three slots a line, so that the row does not widen the window.
+    auto* grid = new QGridLayout;
+    set_group_margins(grid);
+    grid->setHorizontalSpacing(ITEM_SPACE_PX);
+    group->setLayout(grid);
     for (std::size_t i = 0; i < ControlLayout::ACTION_KEY_COUNT; ++i) {
-        if (i > 0) row->addSpacing(2 * ITEM_SPACE_PX);
         w.use_action_key_checks[i] = new QCheckBox(group);
         w.use_action_key_checks[i]->setToolTip(QStringLiteral("勾选后，识别成功时松开这个键"));
         w.action_key_display_labels[i] = new QLabel(group);
         w.select_action_key_btns[i] = new QPushButton(QStringLiteral("选择"), group);
-        row->addWidget(w.use_action_key_checks[i]);
-        row->addWidget(w.action_key_display_labels[i]);
-        row->addWidget(w.select_action_key_btns[i]);
+        const int row = static_cast<int>(i / ACTION_KEYS_PER_LINE);
+        const int column = static_cast<int>(i % ACTION_KEYS_PER_LINE) * 3;
+        grid->addWidget(w.use_action_key_checks[i], row, column);
+        grid->addWidget(w.action_key_display_labels[i], row, column + 1);
+        grid->addWidget(w.select_action_key_btns[i], row, column + 2);
     }
-    row->addStretch(1);
+    grid->setColumnStretch(3 * ACTION_KEYS_PER_LINE, 1);
     return group;
 }
 
