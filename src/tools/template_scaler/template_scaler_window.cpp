@@ -134,7 +134,7 @@ void TemplateScalerWindow::select_template() {
 
         display_preview(*original_template_);
         // Nobody asked yet: a template that needs no scaling gets no dialog.
-        calculate_scale(ScaleReport::DialogUnlessUnchanged);
+        calculate_and_report(ScaleReport::DialogUnlessUnchanged);
         set_status(QStringLiteral("模板加载成功: ") + size_q(size));
     } catch (const std::exception& e) {
         set_status(QStringLiteral("选择文件时出错: ") + error_text(e));
@@ -165,10 +165,10 @@ void TemplateScalerWindow::update_target_size() {
 }
 
 void TemplateScalerWindow::calculate_scale_ratio() {
-    calculate_scale(ScaleReport::Dialog);
+    calculate_and_report(ScaleReport::Dialog);
 }
 
-void TemplateScalerWindow::calculate_scale(ScaleReport report) {
+void TemplateScalerWindow::calculate_and_report(ScaleReport report) {
     if (!original_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
         return;

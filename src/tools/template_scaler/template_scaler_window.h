@@ -56,7 +56,7 @@ class TemplateScalerWindow : public QWidget {
   private:
     // Whether a calculation says its result in a dialog.
     enum class ScaleReport { Dialog, DialogUnlessUnchanged };
-    void calculate_scale(ScaleReport report);
+    void calculate_and_report(ScaleReport report);
     void build_layout();
     void set_status(const QString& text);
 
