@@ -37,7 +37,11 @@ void setup_basketball_theme(QWidget* root) {
         .replace(QStringLiteral("BG"), latin(ui::THEME_BACKGROUND))
         .replace(QStringLiteral("ORANGE"), latin(ui::THEME_ORANGE))
         .replace(QStringLiteral("TEXT"), latin(ui::THEME_TEXT));
-    root->setStyleSheet(sheet + ui::themed_button_style(BASE_POINT_SIZE));
+    // A checked button (the active threshold preset) stays pressed in.
+    const QString checked_button =
+        QStringLiteral("QPushButton:checked { background: %1; border: 2px inset %2; }")
+            .arg(latin(ui::THEME_BUTTON_PRESSED), latin(ui::THEME_TEXT));
+    root->setStyleSheet(sheet + ui::themed_button_style(BASE_POINT_SIZE) + checked_button);
 }
 
 QString entry_style(EntryLook look) {

@@ -1,5 +1,8 @@
 #include "app/screen_matcher_gui.h"
 
+#include <cmath>
+#include <optional>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "common/number_text.h"
 #include "detection/number_text.h"
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
@@ -36,6 +40,8 @@ constexpr int SAVE_DELAY_MS = 1000;
 constexpr int BORDER_REFRESH_DELAY_MS = 100;
 constexpr const char* TRAINING_THRESHOLD = "0.90";
 constexpr const char* MATCH_THRESHOLD = "0.85";
+// Threshold texts that read as a preset's value ("0.9", "0.900") show it active.
+constexpr double PRESET_TOLERANCE = 1e-9;
 
 }  // namespace
 
@@ -71,6 +77,7 @@ ScreenMatcherGUI::~ScreenMatcherGUI() {
 void ScreenMatcherGUI::init_variables() {
     const settings::SettingsState defaults;
     state_.threshold.set_text(to_q(defaults.threshold));
+    state_.saved_threshold = to_q(defaults.threshold);
     const std::array<std::string, 4> region = {defaults.region.x, defaults.region.y,
                                                defaults.region.width, defaults.region.height};
     for (std::size_t i = 0; i < region.size(); ++i) state_.region[i].set_text(to_q(region[i]));
@@ -132,6 +139,7 @@ void ScreenMatcherGUI::bind_widgets() {
     w.threshold_entry->setText(state_.threshold.text());
     w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
     plot_threshold();
+    show_active_preset();
     connect(w.threshold_entry, &QLineEdit::textEdited, this,
             [this](const QString& text) { state_.threshold.set_text(text); });
     connect(&state_.threshold, &ui::TextVariable::written, this, [this](const QString& text) {
@@ -139,6 +147,7 @@ void ScreenMatcherGUI::bind_widgets() {
         detection_->state.set_threshold(to_std(text));  // workers read it every frame
         validate_threshold();
         plot_threshold();
+        show_active_preset();
     });
     connect(w.training_preset_btn, &QPushButton::clicked, this,
             [this] { state_.threshold.set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
@@ -161,6 +170,7 @@ void ScreenMatcherGUI::bind_widgets() {
     });
     w.w_key_display_label->setText(to_q(state_.key_slots[0].display));
     connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
+    bind_action_keys();
 
     connect(w.select_region_btn, &QPushButton::clicked, this, [this] { select_region(); });
     // clicked, not toggled: restoring the box from the settings opens nothing.
@@ -187,6 +197,18 @@ void ScreenMatcherGUI::plot_threshold() {
     }
 }
 
+void ScreenMatcherGUI::show_active_preset() {
+    const std::string text = to_std(state_.threshold.text());
+    const bool valid = is_valid_threshold(text);
+    const double value = valid ? common::parse_decimal(text).value_or(0.0) : 0.0;
+    const auto is_preset = [&](const char* preset) {
+        return valid &&
+               std::abs(value - common::parse_decimal(preset).value_or(-1.0)) < PRESET_TOLERANCE;
+    };
+    widgets_.training_preset_btn->setChecked(is_preset(TRAINING_THRESHOLD));
+    widgets_.match_preset_btn->setChecked(is_preset(MATCH_THRESHOLD));
+}
+
 void ScreenMatcherGUI::validate_threshold() {
     if (is_valid_threshold(to_std(state_.threshold.text()))) {
         widgets_.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
@@ -197,6 +219,7 @@ void ScreenMatcherGUI::validate_threshold() {
 }
 
 void ScreenMatcherGUI::validate_and_update() {
+    keep_windows_off_region();
     if (is_running() && state_.auto_update_region) {
         apply_region();
     }

@@ -19,6 +19,9 @@
 namespace keys {
 class KeySelector;
 }
+namespace settings {
+enum class SaveReason;
+}
 namespace region {
 class RegionTools;
 struct RegionTexts;
@@ -39,7 +42,7 @@ class ThresholdDebugWindow;
 //   control/region_controller.cpp region selection, border, preview, CPU line
 //   control/template_row.cpp      the template row and its capture
 //   control/run_control.cpp       the start button and the published state
-//   control/key_chooser.cpp       the back key
+//   control/key_chooser.cpp       the back key and the action keys
 // GUI thread only.
 class ScreenMatcherGUI : public QObject {
     Q_OBJECT
@@ -52,6 +55,10 @@ class ScreenMatcherGUI : public QObject {
     void create_widgets();
     void select_w_key();
     void on_key_selected(const QString& key_identifier, const QString& display);
+    // The action keys, slots 1 to 5 (d, z, x, c, v).
+    void select_action_key(std::size_t slot);
+    void on_action_key_selected(std::size_t slot, const QString& key_identifier,
+                                const QString& display);
     void open_threshold_debug();
     void on_closing();
 
@@ -109,14 +116,27 @@ class ScreenMatcherGUI : public QObject {
     void set_window_title();
     // Gives the plot the threshold when the text holds a valid one.
     void plot_threshold();
+    // "训练营" or "实战" stays pressed in while the threshold is its value.
+    void show_active_preset();
     void bind_widgets();
+    void bind_action_keys();
+    // Shows an action key slot's display text and on/off state.
+    void show_action_key(std::size_t slot);
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
+    // The capture button stands out, with the steps as its tooltip, while no
+    // template is loaded.
+    void show_template_guidance();
     region::RegionTexts region_texts() const;
+    // New windows open off the detection region where there is room.
+    void keep_windows_off_region();
     // Copies the state that detection threads read into the published snapshot.
     void publish_state();
+    // Checks made before a run starts; true when it must not start.
+    bool refuse_start();
     void create_template_capture();
     // The resolution switch without publishing.
     void switch_resolution();
+    void save_config(settings::SaveReason reason);
 
     ControlWindow* root_;
     GuiServices services_;

@@ -112,6 +112,8 @@ void TemplateCapture::freeze_and_open() {
     const std::optional<std::string> target = hooks_.target_path();
     window_ = new TemplateCaptureWindow(std::move(frames), q(target.value_or("")),
                                         [this](const cv::Mat& crop) { return save(crop); });
+    if (hooks_.current_template) window_->set_reference_template(hooks_.current_template());
+    if (hooks_.apply_threshold) window_->set_threshold_handler(hooks_.apply_threshold);
     saved_ = false;
     connect(window_, &TemplateCaptureWindow::closed, this, [this] {
         if (!saved_) hooks_.set_status(QStringLiteral("已关闭截取窗口，未保存模板，画面已释放"));

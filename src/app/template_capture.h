@@ -37,6 +37,10 @@ class TemplateCapture : public QObject {
         std::function<std::optional<std::string>()> target_path;
         // A template file was written: load it as the current template.
         std::function<void(const std::string& path, const cv::Mat& image)> use_template;
+        // The template in use (for the capture window's best-frame jump), and
+        // where a suggested threshold goes; either may be empty.
+        std::function<std::shared_ptr<const cv::Mat>()> current_template;
+        std::function<void(const QString&)> apply_threshold;
     };
 
     TemplateCapture(detection::DetectionState& state, detection::GrabberFactory open_grabber,

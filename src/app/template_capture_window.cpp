@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/basketball_theme.h"
 #include "app/frame_crop_view.h"
+#include "app/threshold_steps.h"
+#include "common/console.h"
 #include "ui/mat_image.h"
 #include "ui/theme.h"
 #include "ui/window_placement.h"
@@ -19,6 +22,10 @@ namespace {
 
 constexpr int MARGIN_PX = 10;
 constexpr int SPACING_PX = 5;
+// Scoring waits until the crop has stopped moving for this long.
+constexpr int SUGGESTION_DELAY_MS = 250;
+// Page Up / Page Down step this many frames (0.1 s at the capture rate).
+constexpr int PAGE_STEP_FRAMES = 10;
 
 QPushButton* named_button(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -49,6 +56,11 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     column->addWidget(view_, 0, Qt::AlignHCenter);
 
     auto* scrub = new QHBoxLayout;
+    auto* best = named_button(QStringLiteral("最佳帧"), "best_frame_btn", this);
+    best->setToolTip(
+        QStringLiteral("跳到和当前模板最像的一帧；还没有模板时跳到冻结时的那一帧。\n"
+                       "键盘: B 最佳帧，左右方向键逐帧，PageUp/PageDown 跳10帧，Home/End 首尾"));
+    scrub->addWidget(best);
     auto* previous = named_button(QStringLiteral("上一帧"), "previous_frame_btn", this);
     auto* next = named_button(QStringLiteral("下一帧"), "next_frame_btn", this);
     slider_ = new QSlider(Qt::Horizontal, this);
@@ -70,6 +82,21 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     info->addWidget(new QLabel(QStringLiteral("保存到: ") + target_text, this));
     column->addLayout(info);
 
+    auto* suggestion_row = new QHBoxLayout;
+    suggestion_label_ = new QLabel(QStringLiteral("框选模板后，这里会给出建议阈值"), this);
+    suggestion_label_->setObjectName(QStringLiteral("suggestion_label"));
+    suggestion_label_->setWordWrap(true);
+    apply_suggestion_btn_ =
+        named_button(QStringLiteral("使用建议阈值"), "apply_suggestion_btn", this);
+    apply_suggestion_btn_->setEnabled(false);
+    suggestion_row->addWidget(suggestion_label_, 1);
+    suggestion_row->addWidget(apply_suggestion_btn_);
+    column->addLayout(suggestion_row);
+    suggestion_timer_ = new QTimer(this);
+    suggestion_timer_->setSingleShot(true);
+    suggestion_timer_->setInterval(SUGGESTION_DELAY_MS);
+    connect(suggestion_timer_, &QTimer::timeout, this, [this] { update_suggestion(); });
+
     auto* actions = new QHBoxLayout;
     auto* save_button = named_button(QStringLiteral("保存模板"), "save_template_btn", this);
     auto* cancel = named_button(QStringLiteral("取消"), "cancel_capture_btn", this);
@@ -81,7 +108,16 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     connect(slider_, &QSlider::valueChanged, this, [this](int value) { show_frame(value); });
     connect(previous, &QPushButton::clicked, this, [this] { show_frame(index_ - 1); });
     connect(next, &QPushButton::clicked, this, [this] { show_frame(index_ + 1); });
-    connect(view_, &FrameCropView::crop_changed, this, [this] { update_crop_text(); });
+    connect(view_, &FrameCropView::crop_changed, this, [this] {
+        update_crop_text();
+        schedule_suggestion();
+    });
+    connect(best, &QPushButton::clicked, this, [this] { jump_to_best_frame(); });
+    connect(apply_suggestion_btn_, &QPushButton::clicked, this, [this] {
+        if (suggestion_ && suggestion_->threshold && apply_threshold_) {
+            apply_threshold_(QString::fromStdString(format_threshold(*suggestion_->threshold)));
+        }
+    });
     connect(save_button, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
 
@@ -100,10 +136,87 @@ void TemplateCaptureWindow::show_frame(int index) {
     const capture::CapturedFrame& frame = frames_[static_cast<std::size_t>(index_)];
     view_->set_image(ui::to_qimage(frame.image));
     const double before_s = frame.timestamp_s - frames_.back().timestamp_s;
+    QString score_text;
+    if (!reference_scores_.empty()) {
+        score_text = QStringLiteral("  模板匹配度 %1")
+                         .arg(reference_scores_[static_cast<std::size_t>(index_)], 0, 'f', 3);
+    }
     frame_label_->setText(QStringLiteral("第 %1/%2 帧  %3 秒")
                               .arg(index_ + 1)
                               .arg(frame_count())
-                              .arg(before_s, 0, 'f', 3));
+                              .arg(before_s, 0, 'f', 3) +
+                          score_text);
+    if (view_->crop()) schedule_suggestion();
+}
+
+void TemplateCaptureWindow::set_reference_template(std::shared_ptr<const cv::Mat> reference) {
+    reference_ = std::move(reference);
+    reference_scores_.clear();
+}
+
+void TemplateCaptureWindow::set_threshold_handler(std::function<void(const QString&)> apply) {
+    apply_threshold_ = std::move(apply);
+}
+
+void TemplateCaptureWindow::jump_to_best_frame() {
+    if (frames_.empty()) return;
+    if (!reference_ || reference_->empty()) {
+        show_frame(frame_count() - 1);
+        return;
+    }
+    if (reference_scores_.empty()) {
+        try {
+            reference_scores_ = capture::score_frames(frames_, *reference_);
+        } catch (const std::exception& e) {
+            common::stdout_console().print_line(std::string("模板匹配出错: ") + e.what());
+            show_frame(frame_count() - 1);
+            return;
+        }
+    }
+    const auto best = capture::best_frame(reference_scores_);
+    show_frame(best ? static_cast<int>(*best) : frame_count() - 1);
+}
+
+void TemplateCaptureWindow::schedule_suggestion() {
+    suggestion_timer_->start();  // restarts while the crop keeps moving
+}
+
+void TemplateCaptureWindow::update_suggestion() {
+    suggestion_timer_->stop();
+    suggestion_.reset();
+    const cv::Mat crop = cropped();
+    if (!crop.empty()) {
+        try {
+            const std::vector<double> scores = capture::score_frames(frames_, crop);
+            suggestion_ = capture::suggest_threshold(scores, static_cast<std::size_t>(index_));
+        } catch (const std::exception& e) {
+            common::stdout_console().print_line(std::string("计算建议阈值出错: ") + e.what());
+        }
+    }
+    suggestion_label_->setText(suggestion_text());
+    apply_suggestion_btn_->setEnabled(suggestion_ && suggestion_->threshold && apply_threshold_);
+}
+
+QString TemplateCaptureWindow::suggestion_text() const {
+    if (!suggestion_) return QStringLiteral("框选模板后，这里会给出建议阈值");
+    const capture::ThresholdSuggestion& s = *suggestion_;
+    QString text = QStringLiteral("出手帧（第 %1 帧）匹配度 %2")
+                       .arg(s.release_index + 1)
+                       .arg(s.release_score, 0, 'f', 3);
+    if (s.best_other_index) {
+        text += QStringLiteral("；其他帧最高 %1（第 %2 帧）")
+                    .arg(s.best_other_score, 0, 'f', 3)
+                    .arg(*s.best_other_index + 1);
+    }
+    if (!s.threshold) {
+        return text + QStringLiteral(
+                          "。\n其他帧和出手帧一样像，没有能分开它们的阈值："
+                          "换一帧或框选力度条更有特点的部分");
+    }
+    return text + QStringLiteral("。\n建议阈值 %1（比出手帧低 %2，比其他帧高 %3）")
+                      .arg(QString::fromStdString(format_threshold(*s.threshold)))
+                      .arg(s.margin_to_release, 0, 'f', 3)
+                      .arg(s.margin_to_others, 0, 'f', 3);
 }
 
 void TemplateCaptureWindow::set_crop(const QRect& frame_px) {
@@ -145,6 +258,16 @@ void TemplateCaptureWindow::keyPressEvent(QKeyEvent* event) {
         show_frame(index_ - 1);
     } else if (event->key() == Qt::Key_Right) {
         show_frame(index_ + 1);
+    } else if (event->key() == Qt::Key_PageUp) {
+        show_frame(index_ - PAGE_STEP_FRAMES);
+    } else if (event->key() == Qt::Key_PageDown) {
+        show_frame(index_ + PAGE_STEP_FRAMES);
+    } else if (event->key() == Qt::Key_Home) {
+        show_frame(0);
+    } else if (event->key() == Qt::Key_End) {
+        show_frame(frame_count() - 1);
+    } else if (event->key() == Qt::Key_B) {
+        jump_to_best_frame();
     } else {
         QWidget::keyPressEvent(event);
     }

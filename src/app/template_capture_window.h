@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,9 +10,12 @@
 #include <opencv2/core.hpp>
 
 #include "capture/frame_ring.h"
+#include "capture/threshold_suggestion.h"
 
 class QLabel;
+class QPushButton;
 class QSlider;
+class QTimer;
 
 namespace app {
 
@@ -41,6 +45,19 @@ class TemplateCaptureWindow : public QWidget {
     // The command of "保存模板".
     void save();
 
+    // The template in use, for "最佳帧"; none: the jump goes to the newest frame.
+    void set_reference_template(std::shared_ptr<const cv::Mat> reference);
+    // Receives the suggested threshold text when "使用建议阈值" is pressed.
+    void set_threshold_handler(std::function<void(const QString&)> apply);
+    // "最佳帧": the frame most like the template in use, or the freeze frame.
+    void jump_to_best_frame();
+    // Scores every frame against the crop of the frame shown and suggests a
+    // threshold that separates it from the others; runs shortly after the
+    // crop or the frame changes.
+    void update_suggestion();
+    const std::optional<capture::ThresholdSuggestion>& suggestion() const { return suggestion_; }
+    QString suggestion_text() const;
+
   signals:
     void closed();
 
@@ -51,8 +68,17 @@ class TemplateCaptureWindow : public QWidget {
   private:
     void update_crop_text();
 
+    void schedule_suggestion();
+
     std::vector<capture::CapturedFrame> frames_;
     SaveHandler on_save_;
+    std::shared_ptr<const cv::Mat> reference_;
+    std::vector<double> reference_scores_;  // scored at the first jump
+    std::function<void(const QString&)> apply_threshold_;
+    std::optional<capture::ThresholdSuggestion> suggestion_;
+    QLabel* suggestion_label_ = nullptr;
+    QPushButton* apply_suggestion_btn_ = nullptr;
+    QTimer* suggestion_timer_ = nullptr;
     int index_ = 0;
     FrameCropView* view_ = nullptr;
     QSlider* slider_ = nullptr;

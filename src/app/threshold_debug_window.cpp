@@ -64,6 +64,9 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     layout->addLayout(row);
     layout->setAlignment(row, Qt::AlignHCenter);
 
+    // The buttons name the shot the player saw, not the direction of the value.
+    later->setToolTip(QStringLiteral("出手偏晚时点：阈值降低 0.01，下次更早松键"));
+    earlier->setToolTip(QStringLiteral("出手偏早时点：阈值升高 0.01，下次更晚松键"));
     auto* close_button = themed_button(QStringLiteral("关闭"), this);
     layout->addWidget(close_button, 0, Qt::AlignHCenter);
 

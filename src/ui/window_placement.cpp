@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -69,6 +71,65 @@ QRect place_beside(const QRect& anchor, QSize size, const QRect& available, int 
     return best;
 }
 
+QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
+                   const std::vector<QRect>& keep_clear, int gap_px) {
+    if (keep_clear.empty()) return place_beside(anchor, size, available, gap_px);
+    size = size.boundedTo(available.size());
+    // The anchor first: a place over the control window loses to any place
+    // that covers only other windows or the region.
+    const auto cost = [&](const QRect& candidate) {
+        long long others = 0;
+        for (const QRect& other : keep_clear) others += overlap_area(candidate, other);
+        return std::pair<long long, long long>(overlap_area(candidate, anchor), others);
+    };
+    std::vector<QRect> bases{anchor};
+    bases.insert(bases.end(), keep_clear.begin(), keep_clear.end());
+    const std::pair<long long, long long> free_place(0, 0);
+    QRect best = place_beside(anchor, size, available, gap_px);
+    std::pair<long long, long long> best_cost = cost(best);
+    if (best_cost == free_place) return best;
+    for (const QRect& base : bases) {
+        if (base.isEmpty()) continue;
+        // Aligned with either edge of the base, so that a window can sit
+        // beside a neighbour that is shorter or narrower than itself.
+        const int w = size.width();
+        const int h = size.height();
+        const std::array<QRect, 8> sides = {
+            QRect(base.right() + 1 + gap_px, base.top(), w, h),
+            QRect(base.right() + 1 + gap_px, base.bottom() - h + 1, w, h),
+            QRect(base.left() - gap_px - w, base.top(), w, h),
+            QRect(base.left() - gap_px - w, base.bottom() - h + 1, w, h),
+            QRect(base.left(), base.bottom() + 1 + gap_px, w, h),
+            QRect(base.right() - w + 1, base.bottom() + 1 + gap_px, w, h),
+            QRect(base.left(), base.top() - gap_px - h, w, h),
+            QRect(base.right() - w + 1, base.top() - gap_px - h, w, h),
+        };
+        for (const QRect& side : sides) {
+            const QRect inside = clamped_into(side, available);
+            const std::pair<long long, long long> c = cost(inside);
+            if (c == free_place) return inside;
+            if (c < best_cost) {
+                best_cost = c;
+                best = inside;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
+QRect& keep_clear_region_slot() {
+    static QRect region;
+    return region;
+}
+
+}  // namespace
+
+void set_keep_clear_region(const QRect& region) {
+    keep_clear_region_slot() = region;
+}
+
 void set_anchor_window(QWidget* window) {
     anchor_slot() = window;
 }
@@ -91,7 +152,19 @@ void place_beside_anchor(QWidget& window) {
                               anchor_frame.right() - anchor->geometry().right(),
                               anchor_frame.bottom() - anchor->geometry().bottom());
     const QSize frame_size = window.size().grownBy(decoration);
-    const QRect frame = place_beside(anchor_frame, frame_size, screen->availableGeometry());
+    std::vector<QRect> keep_clear;
+    if (!keep_clear_region_slot().isEmpty()) keep_clear.push_back(keep_clear_region_slot());
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == anchor || other == &window || !other->isVisible() || other->isMinimized() ||
+            other->isFullScreen()) {
+            continue;
+        }
+        // Frameless helpers (banner, border, overlay) come and go; windows do not.
+        if (other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        keep_clear.push_back(other->frameGeometry());
+    }
+    const QRect frame =
+        place_beside(anchor_frame, frame_size, screen->availableGeometry(), keep_clear);
     const QSize client = frame.size().shrunkBy(decoration);
     if (client != window.size()) window.resize(client);
     window.move(frame.topLeft());  // move() places the frame's top-left

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QRect>
 #include <QSize>
 
@@ -19,14 +21,27 @@ inline constexpr int PLACEMENT_GAP_PX = 8;
 QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
                    int gap_px = PLACEMENT_GAP_PX);
 
+// The same, also keeping clear of `keep_clear` (other open windows, the
+// detection region): the sides of the anchor are tried first, then the sides
+// of each rectangle in `keep_clear` in turn, so that windows line up beside
+// each other; the first place that covers none of them wins. When none is
+// free, the place that covers the least of them together.
+QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
+                   const std::vector<QRect>& keep_clear, int gap_px = PLACEMENT_GAP_PX);
+
+// The detection region in Qt's window coordinates, which new windows avoid
+// when there is room elsewhere; an empty rectangle for none. GUI thread only.
+void set_keep_clear_region(const QRect& region);
+
 // The window that new windows keep clear of: the control window (or the
 // template scaler's window in that program). GUI thread only.
 void set_anchor_window(QWidget* window);
 QWidget* anchor_window();
 
 // Moves `window` (a top-level about to be shown, or shown) beside the anchor
-// window on the anchor's screen, shrinking it when it is larger than that
-// screen's work area. Without an anchor nothing happens.
+// window on the anchor's screen, clear of the other visible windows and of
+// the detection region where there is room, shrinking it when it is larger
+// than that screen's work area. Without an anchor nothing happens.
 void place_beside_anchor(QWidget& window);
 
 }  // namespace ui

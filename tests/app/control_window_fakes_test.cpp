@@ -220,53 +220,53 @@ TEST_F(ControlWindowFakesTest, ClosingDuringARunStopsAndJoinsItThenSaves) {
     EXPECT_FALSE(root_->isVisible());
 }
 
-// Clicks the button and answers the modal message box that it opens; returns
-// the box's text (empty when none opened).
-QString click_and_answer_message_box(QPushButton* button) {
-    QString text;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&text, &timer] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-            timer.stop();
-        }
-    });
-    timer.start();
-    button->click();
-    QTest::qWait(50);
-    timer.stop();
-    return text;
-}
-
-// What the status group shows when a run cannot do its work: a refused start
-// without a template image, a template file that does not load, and the frame
-// rate back at 0 after a run.
-TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad) {
+// What the window shows a player without a usable template: the status, the
+// template row and the refused start all name the capture as the next step,
+// and the refusal leaves the status as it was. Then a template that loads: the
+// guidance goes, and a run shows its frame rate and FPS 0 after it.
+TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATemplate) {
     const ControlLayout& w = gui_->widgets();
     for (QLabel* placed : {w.status_label, w.match_value_label, w.template_label,
                            w.template_size_label, w.fps_label}) {
         EXPECT_TRUE(placed->isVisibleTo(root_.get()) || placed->text().isEmpty());
     }
+    const QString capture = QStringLiteral("“截取模板”");
+    const auto expect_guidance = [&](const QString& first_status_line, const QString& file) {
+        SCOPED_TRACE(first_status_line.toStdString());
+        EXPECT_FALSE(gui_->current_template());
+        const QStringList status = w.status_label->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(status.size(), 2);
+        EXPECT_EQ(status[0], first_status_line);
+        EXPECT_TRUE(status[1].contains(capture)) << status[1].toStdString();
+        EXPECT_TRUE(w.status_label->isVisibleTo(root_.get()));
+        EXPECT_TRUE(w.template_label->text().startsWith(QStringLiteral("模板未加载: ") + file));
+        EXPECT_TRUE(w.template_label->text().contains(capture));
+        // The button stands out and its tooltip lists the steps up to the save.
+        EXPECT_FALSE(w.capture_template_btn->styleSheet().isEmpty());
+        EXPECT_TRUE(w.capture_template_btn->toolTip().contains(QStringLiteral("F8")));
+        EXPECT_TRUE(w.capture_template_btn->toolTip().contains(QStringLiteral("“保存模板”")));
+
+        const QString status_before = w.status_label->text();
+        messages().clear();
+        w.start_btn->click();
+        EXPECT_FALSE(gui_->is_running());
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].kind, MessageKind::error);
+        EXPECT_EQ(messages()[0].title, QStringLiteral("输入错误"));
+        EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("model/1k.png")));
+        EXPECT_TRUE(messages()[0].text.contains(capture));
+        EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("“鼠标选择区域”")));
+        EXPECT_EQ(w.status_label->text(), status_before);
+    };
     // No settings file: the default path applies and its absence is said.
-    EXPECT_EQ(w.template_label->text(), QStringLiteral("模板未加载: 1k.png"));
-    EXPECT_EQ(w.status_label->text(), QStringLiteral("未找到1k模板: model/1k.png"));
-    EXPECT_TRUE(w.status_label->isVisibleTo(root_.get()));
-    EXPECT_TRUE(click_and_answer_message_box(w.start_btn)
-                    .startsWith(QStringLiteral("模板图片未加载: model/1k.png")));
-    EXPECT_FALSE(gui_->is_running());
-    EXPECT_EQ(w.status_label->text(), QStringLiteral("模板图片未加载: model/1k.png"));
+    expect_guidance(QStringLiteral("未找到1k模板: model/1k.png"), QStringLiteral("1k.png"));
 
     gui_->update_region(0, 0, 64, 48);  // writes the settings with the default paths
     fs::create_directories("model");
     std::ofstream("model/1k.png") << "not a picture";
     gui_->update_resolution();
-    EXPECT_EQ(w.template_label->text(), QStringLiteral("模板未加载: 1k.png"));
-    EXPECT_EQ(w.status_label->text(), QStringLiteral("无法读取1k模板: model/1k.png"));
+    expect_guidance(QStringLiteral("无法读取1k模板: model/1k.png"), QStringLiteral("1k.png"));
     EXPECT_FALSE(w.template_thumbnail->isVisibleTo(root_.get()));
-    EXPECT_FALSE(click_and_answer_message_box(w.start_btn).isEmpty());
-    EXPECT_FALSE(gui_->is_running());
 
     // A good template: thumbnail, name and size; a run, and FPS 0 after it.
     QImage picture(16, 12, QImage::Format_RGB888);
@@ -276,6 +276,8 @@ TEST_F(ControlWindowFakesTest, StatusShowsRefusedStartAndTemplateThatDidNotLoad)
     EXPECT_EQ(w.template_label->text(), QStringLiteral("1k.png"));
     EXPECT_EQ(w.template_size_label->text(), QStringLiteral("模板尺寸: 16x12"));
     EXPECT_TRUE(w.template_thumbnail->isVisibleTo(root_.get()));
+    EXPECT_FALSE(w.status_label->text().contains(QStringLiteral("截取模板")));
+    EXPECT_TRUE(w.capture_template_btn->styleSheet().isEmpty());
     w.start_btn->click();
     ASSERT_TRUE(gui_->is_running());
     EXPECT_FALSE(w.failure_label->isVisibleTo(root_.get()))
@@ -359,7 +361,7 @@ TEST_F(ControlWindowFakesTest, MissingTwoKTemplateIsMadeFromTheOneKTemplateOnReq
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("未找到2k模板: model/2k.png")));
     EXPECT_FALSE(fs::exists("model/2k.png"));
     EXPECT_FALSE(gui_->current_template());
-    EXPECT_EQ(w.status_label->text(), QStringLiteral("未找到2k模板: model/2k.png"));
+    EXPECT_TRUE(w.status_label->text().startsWith(QStringLiteral("未找到2k模板: model/2k.png\n")));
 
     dialogs_->answers = {true};
     w.resolution_1k->click();

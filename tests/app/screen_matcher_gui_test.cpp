@@ -92,7 +92,8 @@ TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     // its absence is said.
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/1k.png"));
     EXPECT_FALSE(gui.current_template());
-    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("未找到1k模板: model/1k.png"));
+    EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
+        QStringLiteral("未找到1k模板: model/1k.png\n")));
     EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.90"));
     EXPECT_EQ(gui.widgets().w_key_display_label->text(), QStringLiteral("字母 w"));
     EXPECT_TRUE(gui.widgets().use_w_key_check->isChecked());
@@ -196,7 +197,8 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("1"));
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/4k.png"));
     EXPECT_FALSE(gui.current_template());
-    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("未找到4k模板: model/4k.png"));
+    EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
+        QStringLiteral("未找到4k模板: model/4k.png\n")));
     EXPECT_TRUE(saved_with("selected_resolution", "4k"));
     EXPECT_EQ(config()["screen_region"].size(), 2u);
     EXPECT_EQ(config()["show_match_notification"], false);
@@ -205,8 +207,10 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     write("model/4k.png", "not an image");
     gui.widgets().resolution_4k->click();
     EXPECT_FALSE(gui.current_template());
-    EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("无法读取4k模板: model/4k.png"));
-    EXPECT_EQ(gui.widgets().template_label->text(), QStringLiteral("模板未加载: 4k.png"));
+    EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
+        QStringLiteral("无法读取4k模板: model/4k.png\n")));
+    EXPECT_TRUE(
+        gui.widgets().template_label->text().startsWith(QStringLiteral("模板未加载: 4k.png")));
 }
 
 TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {

@@ -46,6 +46,56 @@ TEST(WindowPlacementTest, BesideTheAnchorInsideTheWorkArea) {
     EXPECT_FALSE(placed.intersects(QRect(-600, 100, 500, 650)));
 }
 
+// Screen layouts with windows already open and a detection region: the new
+// window covers none of them when there is room, and the least otherwise.
+TEST(WindowPlacementTest, ClearOfOpenWindowsAndTheDetectionRegion) {
+    const QRect screen(0, 0, 1920, 1040);
+    const QRect control(0, 0, 620, 760);
+    struct Case {
+        const char* what;
+        std::vector<QRect> keep_clear;
+        QSize size;
+        bool expect_free;  // a place covering nothing exists
+    };
+    const Case cases[] = {
+        {"region right of the control window (1K default region)",
+         {{660, 224, 621, 456}},
+         {621, 456},
+         true},
+        {"region and two windows already beside",
+         {{660, 224, 621, 456}, {628, 0, 300, 200}, {1290, 0, 621, 520}},
+         {400, 300},
+         true},
+        {"region in the middle, tuning and capture windows open",
+         {{660, 224, 621, 456}, {628, 0, 220, 180}, {1290, 224, 621, 300}},
+         {621, 456},
+         true},
+        {"a crowded screen", {{620, 0, 1300, 1040}}, {800, 600}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = place_beside(control, c.size, screen, c.keep_clear);
+        EXPECT_TRUE(screen.contains(placed));
+        long long covered = placed.intersected(control).width() * 1LL *
+                            placed.intersected(control).height() * placed.intersects(control);
+        for (const QRect& other : c.keep_clear) {
+            if (placed.intersects(other)) {
+                covered +=
+                    1LL * placed.intersected(other).width() * placed.intersected(other).height();
+            }
+        }
+        if (c.expect_free) {
+            EXPECT_EQ(covered, 0) << placed.x() << "," << placed.y();
+        } else {
+            EXPECT_GT(covered, 0);
+            EXPECT_FALSE(placed.intersects(control));  // the control window stays clear
+        }
+    }
+    // Nothing to keep clear: the same place as beside the anchor alone.
+    EXPECT_EQ(place_beside(control, {400, 300}, screen, std::vector<QRect>{}),
+              place_beside(control, {400, 300}, screen));
+}
+
 TEST(WindowPlacementTest, ImageWindowOpensBesideTheAnchorWindow) {
     QWidget control;
     control.setGeometry(20, 30, 200, 150);

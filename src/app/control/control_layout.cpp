@@ -32,6 +32,7 @@ constexpr int BASE_POINT_SIZE = 9;
 constexpr int CPU_LABEL_WRAP_PX = 600;
 constexpr int THRESHOLD_ENTRY_CHARS = 6;
 constexpr int STATUS_WRAP_PX = 600;
+constexpr std::size_t ACTION_KEYS_PER_LINE = 3;
 
 QGroupBox* titled_group(const QString& title, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
@@ -133,7 +134,33 @@ QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
     return group;
 }
 
-// 匹配设置: threshold row, region group, back-key group.
+// The action keys: each slot's on/off box (showing the key) and its chooser.
+QGroupBox* create_action_key_group(ControlLayout& w, QWidget* parent) {
+    auto* group = titled_group(QStringLiteral("动作键（识别后松开，屏蔽2秒）"), parent);
+    group->setToolTip(
+        QStringLiteral("识别成功后，按住的已启用动作键会被松开，并在2秒内屏蔽它们的按键，"
+                       "让游戏只收到一次干净的出手。投篮键不是 D 时，请在这里改成你的投篮键。"));
+    // Three slots a line, so that the row does not widen the window.
+    auto* grid = new QGridLayout;
+    set_group_margins(grid);
+    grid->setHorizontalSpacing(ITEM_SPACE_PX);
+    group->setLayout(grid);
+    for (std::size_t i = 0; i < ControlLayout::ACTION_KEY_COUNT; ++i) {
+        w.use_action_key_checks[i] = new QCheckBox(group);
+        w.use_action_key_checks[i]->setToolTip(QStringLiteral("勾选后，识别成功时松开这个键"));
+        w.action_key_display_labels[i] = new QLabel(group);
+        w.select_action_key_btns[i] = new QPushButton(QStringLiteral("选择"), group);
+        const int row = static_cast<int>(i / ACTION_KEYS_PER_LINE);
+        const int column = static_cast<int>(i % ACTION_KEYS_PER_LINE) * 3;
+        grid->addWidget(w.use_action_key_checks[i], row, column);
+        grid->addWidget(w.action_key_display_labels[i], row, column + 1);
+        grid->addWidget(w.select_action_key_btns[i], row, column + 2);
+    }
+    grid->setColumnStretch(3 * ACTION_KEYS_PER_LINE, 1);
+    return group;
+}
+
+// 匹配设置: threshold row, region group, back-key group, action-key group.
 QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
     auto* match_group = titled_group(QStringLiteral("匹配设置"), parent);
     auto* match_column = new QVBoxLayout(match_group);
@@ -144,12 +171,21 @@ QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
     threshold_row->addWidget(new QLabel(QStringLiteral("匹配阈值:"), match_group));
     w.training_preset_btn = new QPushButton(QStringLiteral("训练营"), match_group);
     w.match_preset_btn = new QPushButton(QStringLiteral("实战"), match_group);
+    w.training_preset_btn->setCheckable(true);
+    w.match_preset_btn->setCheckable(true);
+    w.training_preset_btn->setToolTip(
+        QStringLiteral("训练营：阈值 0.90。画面干净时用，要更像模板才松键"));
+    w.match_preset_btn->setToolTip(
+        QStringLiteral("实战：阈值 0.85。对局里特效、遮挡多时用，稍放宽以免漏松键"));
     threshold_row->addWidget(w.training_preset_btn);
     threshold_row->addWidget(w.match_preset_btn);
     threshold_row->addWidget(new QLabel(QStringLiteral("当前阈值:"), match_group));
     w.threshold_entry = new QLineEdit(match_group);
     w.threshold_entry->setFixedWidth(w.threshold_entry->fontMetrics().averageCharWidth() *
                                      (THRESHOLD_ENTRY_CHARS + 2));
+    w.threshold_entry->setToolTip(
+        QStringLiteral("0.1 到 1.0。阈值越高，要越像模板才松键（更晚，可能漏掉）；"
+                       "越低越早松键（可能误触发）"));
     threshold_row->addWidget(w.threshold_entry);
     w.threshold_debug_btn = new QPushButton(QStringLiteral("微调阈值"), match_group);
     threshold_row->addWidget(w.threshold_debug_btn);
@@ -180,6 +216,7 @@ QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
     key_row->addWidget(w.select_w_key_btn);
     key_row->addStretch(1);
     match_column->addWidget(key_group);
+    match_column->addWidget(create_action_key_group(w, match_group));
     return match_group;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -32,6 +35,12 @@ struct ControlLayout {
     QCheckBox* use_w_key_check = nullptr;
     QLabel* w_key_display_label = nullptr;
     QPushButton* select_w_key_btn = nullptr;
+    // Action-key row: the keys released (and held back for 2 s) after a match,
+    // slots d, z, x, c, v in settings order (key slot index - 1).
+    static constexpr std::size_t ACTION_KEY_COUNT = 5;
+    std::array<QCheckBox*, ACTION_KEY_COUNT> use_action_key_checks{};
+    std::array<QLabel*, ACTION_KEY_COUNT> action_key_display_labels{};
+    std::array<QPushButton*, ACTION_KEY_COUNT> select_action_key_btns{};
     // Control row
     QPushButton* start_btn = nullptr;
     QCheckBox* show_preview_check = nullptr;

@@ -18,6 +18,10 @@ namespace app {
 // runs the window's watchers. GUI thread only.
 struct ControlState {
     ui::TextVariable threshold;
+    // The valid threshold text that the settings file holds (restored or last
+    // written): what a save writes while the entry holds a value that is out
+    // of range or not a number, so that such a value never reaches the file.
+    QString saved_threshold;
     std::array<ui::TextVariable, 4> region;  // x, y, width, height
     QString key_interval;
     QString resolution_option;

@@ -8,8 +8,11 @@
 #include "app/control/std_text.h"
 #include "app/screen_matcher_gui.h"
 #include "common/console.h"
+#include "common/number_text.h"
 #include "region/qt/region_tools.h"
 #include "region/region_geometry.h"
+#include "ui/desktop_coordinates.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -21,6 +24,20 @@ constexpr int SELECTOR_DELAY_MS = 200;
 constexpr int PREVIEW_DELAY_MS = 500;
 
 }  // namespace
+
+void ScreenMatcherGUI::keep_windows_off_region() {
+    const auto read = [this](std::size_t i) {
+        return common::parse_whole_number(to_std(state_.region[i].text()));
+    };
+    const auto x = read(0), y = read(1), width = read(2), height = read(3);
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0) {
+        ui::set_keep_clear_region({});
+        return;
+    }
+    ui::set_keep_clear_region(
+        ui::desktop_to_qt(QRect(static_cast<int>(*x), static_cast<int>(*y),
+                                static_cast<int>(*width), static_cast<int>(*height))));
+}
 
 region::RegionTexts ScreenMatcherGUI::region_texts() const {
     return {to_std(state_.region[0].text()), to_std(state_.region[1].text()),

@@ -7,6 +7,11 @@
 #include "app/run_start_checks.h"
 #include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
+#include "app/template_capture.h"
+#include "app/template_guidance.h"
+#include "app/threshold_steps.h"
+#include "common/console.h"
+#include "ui/message_dialogs.h"
 
 namespace app {
 
@@ -30,17 +35,34 @@ void ScreenMatcherGUI::publish_state() {
 
 void ScreenMatcherGUI::toggle_matching() {
     publish_state();
-    if (!is_running() &&
-        refuse_region_off_desktop(region_texts(), services_,
-                                  [this](const QString& text) { set_status(text); })) {
-        return;
-    }
+    if (!is_running() && refuse_start()) return;
     const bool was_running = is_running();
     detection_->run_control.toggle_matching();
     if (!was_running && is_running()) {
         detection_->view.clear_run_failure();
         widgets_.score_plot->begin_run();
     }
+}
+
+bool ScreenMatcherGUI::refuse_start() {
+    // A refused start says why in a dialog and leaves the status text as it
+    // was: the status keeps saying what the window knew before the click.
+    if (!state_.template_image) {
+        const QString text = no_template_refusal(
+            state_.template_path.isEmpty() ? QStringLiteral("未选择") : state_.template_path,
+            template_capture_->hotkey_text());
+        common::stdout_console().print_line(to_std(text.section(QLatin1Char('\n'), 0, 0)));
+        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
+        return true;
+    }
+    if (!is_valid_threshold(to_std(state_.threshold.text()))) {
+        const QString text = QStringLiteral("阈值必须在0.1到1.0之间");
+        common::stdout_console().print_line(to_std(text));
+        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
+        return true;
+    }
+    return refuse_region_off_desktop(region_texts(), services_,
+                                     [this](const QString& text) { set_status(text); });
 }
 
 bool ScreenMatcherGUI::is_running() const {

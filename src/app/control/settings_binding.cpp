@@ -9,6 +9,8 @@
 #include "app/control/std_text.h"
 #include "app/scaled_template_offer.h"
 #include "app/screen_matcher_gui.h"
+#include "app/template_guidance.h"
+#include "app/threshold_steps.h"
 #include "common/console.h"
 #include "settings/settings_operations.h"
 
@@ -25,6 +27,7 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
 
     // The restore.
     void restore_threshold(const std::string& text) override {
+        if (is_valid_threshold(text)) gui_.state_.saved_threshold = to_q(text);
         gui_.state_.threshold.set_text(to_q(text));
     }
     void restore_key_interval(const std::string& text) override {
@@ -46,11 +49,19 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
     }
     void restore_slot_display(std::size_t slot, const std::string& display) override {
         gui_.state_.key_slots[slot].display = display;
-        if (slot == 0) gui_.widgets_.w_key_display_label->setText(to_q(display));
+        if (slot == 0) {
+            gui_.widgets_.w_key_display_label->setText(to_q(display));
+        } else {
+            gui_.show_action_key(slot);
+        }
     }
     void restore_slot_enabled(std::size_t slot, bool on) override {
         gui_.state_.key_slots[slot].enabled = on;
-        if (slot == 0) gui_.widgets_.use_w_key_check->setChecked(on);
+        if (slot == 0) {
+            gui_.widgets_.use_w_key_check->setChecked(on);
+        } else {
+            gui_.show_action_key(slot);
+        }
     }
     void restore_show_region_preview(bool on) override {
         // The border itself opens once the region is restored (load_last_config).
@@ -88,7 +99,10 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
 
 settings::SettingsState ScreenMatcherGUI::settings_state() const {
     settings::SettingsState state;
-    state.threshold = to_std(state_.threshold.text());
+    // A value the entry shows in red never reaches the file: the valid one that
+    // is there stays, and comes back at the next start.
+    const std::string threshold = to_std(state_.threshold.text());
+    state.threshold = is_valid_threshold(threshold) ? threshold : to_std(state_.saved_threshold);
     state.key_interval = to_std(state_.key_interval);
     state.region = {to_std(state_.region[0].text()), to_std(state_.region[1].text()),
                     to_std(state_.region[2].text()), to_std(state_.region[3].text())};
@@ -105,16 +119,18 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
 }
 
 void ScreenMatcherGUI::auto_save_config() {
-    const settings::SaveResult result =
-        settings::save_config(settings_state(), to_std(last_config_file_),
-                              settings::SaveReason::Automatic, common::stdout_console());
-    if (result.backup_message) set_status(to_q(*result.backup_message));
+    save_config(settings::SaveReason::Automatic);
 }
 
 void ScreenMatcherGUI::save_last_config() {
+    save_config(settings::SaveReason::Closing);
+}
+
+void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
+    const settings::SettingsState state = settings_state();
     const settings::SaveResult result =
-        settings::save_config(settings_state(), to_std(last_config_file_),
-                              settings::SaveReason::Closing, common::stdout_console());
+        settings::save_config(state, to_std(last_config_file_), reason, common::stdout_console());
+    if (result) state_.saved_threshold = to_q(state.threshold);
     if (result.backup_message) set_status(to_q(*result.backup_message));
 }
 
@@ -141,6 +157,11 @@ void ScreenMatcherGUI::update_resolution() {
 void ScreenMatcherGUI::switch_resolution() {
     SettingsBinding binding(*this);
     app::switch_resolution(to_std(last_config_file_), binding);
+    if (!state_.template_image) {
+        // Whatever went wrong, the way on is the same: make a template.
+        set_status(widgets_.status_label->text() + QLatin1Char('\n') + no_template_status_hint());
+    }
+    show_template_guidance();
 }
 
 void ScreenMatcherGUI::offer_scaled_template() {

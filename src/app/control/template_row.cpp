@@ -7,6 +7,7 @@
 #include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
+#include "app/template_guidance.h"
 #include "app/template_thumbnail.h"
 #include "settings/template_paths.h"
 
@@ -32,6 +33,11 @@ void ScreenMatcherGUI::create_template_capture() {
         set_template(image.clone(), to_q(settings::utf8_file_name(settings::path_from_utf8(path))));
         publish_state();
     };
+    hooks.current_template = [this] { return state_.template_image; };
+    hooks.apply_threshold = [this](const QString& text) {
+        state_.threshold.set_text(text);
+        set_status(QStringLiteral("已使用建议阈值: ") + text);
+    };
     template_capture_ = new TemplateCapture(
         detection_->state, services_.open_screen_grabber, detection_->clock,
         [this] { return is_running(); }, detection_->key_hook(), services_.dialogs,
@@ -55,10 +61,12 @@ void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString&
         state_.template_image.reset();
         // Missing or undecodable: the resolution switch says which in the
         // status text, last.
-        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name);
+        widgets_.template_label->setText(QStringLiteral("模板未加载: ") + file_name +
+                                         QStringLiteral("  → 点右边“截取模板”制作"));
         widgets_.template_size_label->clear();
         widgets_.template_thumbnail->clear();
         widgets_.template_thumbnail->hide();
+        show_template_guidance();
         return;
     }
     state_.template_image = std::make_shared<const cv::Mat>(std::move(*image));
@@ -67,6 +75,21 @@ void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString&
                                               .arg(state_.template_image->cols)
                                               .arg(state_.template_image->rows));
     show_template_thumbnail(*state_.template_image, widgets_.template_thumbnail);
+    show_template_guidance();
+}
+
+void ScreenMatcherGUI::show_template_guidance() {
+    QPushButton* capture = widgets_.capture_template_btn;
+    if (state_.template_image) {
+        capture->setStyleSheet(QString());
+        capture->setToolTip(QStringLiteral("重新截取当前分辨率的模板"));
+        return;
+    }
+    // Without a template the capture is the next step: it stands out.
+    capture->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 2px solid #FFFFFF; font-size: 11pt; padding: 4px 14px; }"));
+    capture->setToolTip(no_template_guidance(template_capture_ ? template_capture_->hotkey_text()
+                                                               : QStringLiteral("F8")));
 }
 
 }  // namespace app

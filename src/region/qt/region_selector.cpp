@@ -1,5 +1,6 @@
 #include "region/qt/region_selector.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,7 +18,11 @@ namespace {
 // Without a frozen grab: a translucent black window (dark where no compositor
 // blends it). With one: the grab under black at this alpha, the same look.
 constexpr double OVERLAY_OPACITY = 0.3;
-constexpr int DIM_ALPHA = 178;  // (1 - OVERLAY_OPACITY) * 255
+constexpr int DIM_ALPHA = 77;  // OVERLAY_OPACITY * 255: the desktop stays at 70 %
+// The help text sits in the corner of the pointer's monitor farthest from the
+// pointer, this far in from the edges, so that it never covers the meter the
+// player is about to select.
+constexpr int HELP_CORNER_INSET_PX = 24;
 constexpr int RECT_LINE_WIDTH = 2;
 constexpr int HELP_POINT_SIZE = 24;
 constexpr int SIZE_INFO_POINT_SIZE = 12;
@@ -31,6 +36,20 @@ QFont overlay_font(int point_size) {
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSize(point_size);
     return font;
+}
+
+// Draws a block of lines aligned left in the corner of `area` farthest from
+// `pointer`.
+void draw_corner_block(QPainter& painter, const QString& text, const QRect& area, QPoint pointer) {
+    const QRectF box =
+        painter.fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+    const bool pointer_left = pointer.x() < area.center().x();
+    const bool pointer_top = pointer.y() < area.center().y();
+    const double x = pointer_left ? area.right() - HELP_CORNER_INSET_PX - box.width()
+                                  : area.left() + HELP_CORNER_INSET_PX;
+    const double y = pointer_top ? area.bottom() - HELP_CORNER_INSET_PX - box.height()
+                                 : area.top() + HELP_CORNER_INSET_PX;
+    painter.drawText(QRectF(x, y, box.width(), box.height()), Qt::AlignLeft, text);
 }
 
 // Draws a block of lines aligned left, the block centred on `centre`.
@@ -61,6 +80,8 @@ RegionSelector::RegionSelector(Callback callback, const std::vector<DesktopRect>
         const QSize size = screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
         bounds_ = {0, 0, size.width(), size.height()};
     }
+    for (const DesktopRect& m : monitors) monitors_.push_back(QRect(m.x, m.y, m.width, m.height));
+    setMouseTracking(true);  // the help text keeps away from the pointer
     if (frozen_.isNull()) setWindowOpacity(OVERLAY_OPACITY);
     setStyleSheet(QStringLiteral("background: black;"));
     setAutoFillBackground(true);
@@ -155,8 +176,15 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     if (show_help_) {
         painter.setPen(Qt::white);
         painter.setFont(overlay_font(HELP_POINT_SIZE));
-        draw_centred_block(painter, QString::fromUtf8(HELP_TEXT),
-                           QPointF(width() / 2, height() / 2));
+        const QPoint pointer = ui::qt_to_desktop(QCursor::pos());
+        QRect monitor(bounds_.x, bounds_.y, bounds_.width, bounds_.height);
+        for (const QRect& m : monitors_) {
+            if (m.contains(pointer)) monitor = m;
+        }
+        const QRect area(to_overlay(monitor.topLeft()),
+                         to_overlay(monitor.topLeft() + QPoint(monitor.width(), monitor.height())) -
+                             QPoint(1, 1));
+        draw_corner_block(painter, QString::fromUtf8(HELP_TEXT), area, to_overlay(pointer));
     }
     if (current_rect_) {
         const DesktopRect& r = *current_rect_;
@@ -186,6 +214,7 @@ void RegionSelector::mousePressEvent(QMouseEvent* event) {
 }
 
 void RegionSelector::mouseMoveEvent(QMouseEvent* event) {
+    if (show_help_) update();  // the help text may change corners
     if (event->buttons() & Qt::LeftButton) on_drag(desktop_position(event));
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -62,6 +63,7 @@ class RegionSelector : public QWidget {
     DesktopRect bounds_;
     QImage frozen_;
     bool show_help_ = true;
+    std::vector<QRect> monitors_;  // desktop pixels
     std::optional<QPoint> start_;
     std::optional<DesktopRect> current_rect_;
     bool released_ = false;

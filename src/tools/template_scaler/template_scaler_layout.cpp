@@ -1,4 +1,5 @@
 // The widget tree of the template scaler window.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +23,7 @@ constexpr int CELL_MARGIN_PX = 5;
 constexpr int BUTTON_ROW_MARGIN_PX = 10;
 constexpr int TEMPLATE_LABEL_WRAP_PX = 600;
 constexpr int ENTRY_WIDTH_CHARS = 10;
+constexpr int RESOLUTION_BOX_CHARS = 4;
 
 QGroupBox* add_frame(QVBoxLayout& main_layout, const QString& title) {
     auto* frame = new QGroupBox(title);
@@ -165,6 +167,14 @@ void TemplateScalerWindow::build_layout() {
             template_resolution_->addItem(QString::fromLatin1(r).toUpper(), QString::fromLatin1(r));
         }
         template_resolution_->setCurrentIndex(1);  // 2K: the usual target
+        // Wide enough for its longest entry under the theme's padding, in the
+        // closed box and in the list.
+        template_resolution_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        template_resolution_->setMinimumContentsLength(RESOLUTION_BOX_CHARS);
+        template_resolution_->view()->setMinimumWidth(
+            template_resolution_->fontMetrics().horizontalAdvance(QStringLiteral("4K")) * 4);
+        template_resolution_->setToolTip(QStringLiteral("“保存到模板目录”保存为这个分辨率的模板"));
+        layout->addWidget(new QLabel(QStringLiteral("模板分辨率:")));
         layout->addWidget(template_resolution_);
         layout->addWidget(button(QStringLiteral("保存到模板目录"), "save_to_template_folder", this,
                                  &TemplateScalerWindow::save_to_template_folder));

@@ -133,7 +133,8 @@ void TemplateScalerWindow::select_template() {
         manual_height_->setText(q(size.height_px));
 
         display_preview(*original_template_);
-        calculate_scale_ratio();
+        // Nobody asked yet: a template that needs no scaling gets no dialog.
+        calculate_and_report(ScaleReport::DialogUnlessUnchanged);
         set_status(QStringLiteral("模板加载成功: ") + size_q(size));
     } catch (const std::exception& e) {
         set_status(QStringLiteral("选择文件时出错: ") + error_text(e));
@@ -152,9 +153,8 @@ void TemplateScalerWindow::update_target_size() {
             messages_.show_error(TITLE_ERROR, QStringLiteral("宽度和高度必须大于0"));
             return;
         }
+        // "屏幕信息" keeps showing the screen; the target is in its own entries.
         const PixelSize target{*width, *height};
-        screen_resolution_label_->setText(QStringLiteral("目标分辨率: ") + size_q(target));
-        screen_ratio_label_->setText(QStringLiteral("目标长宽比: ") + ratio_q(target));
         if (original_template_) {
             calculate_scale_ratio();
         }
@@ -165,6 +165,10 @@ void TemplateScalerWindow::update_target_size() {
 }
 
 void TemplateScalerWindow::calculate_scale_ratio() {
+    calculate_and_report(ScaleReport::Dialog);
+}
+
+void TemplateScalerWindow::calculate_and_report(ScaleReport report) {
     if (!original_template_) {
         messages_.show_information(TITLE_HINT, QStringLiteral("请先选择模板图片"));
         return;
@@ -186,8 +190,12 @@ void TemplateScalerWindow::calculate_scale_ratio() {
             QStringLiteral("屏幕比例 - 宽: %1, 高: %2").arg(width_scale, height_scale));
         manual_width_->setText(q(result.new_size.width_px));
         manual_height_->setText(q(result.new_size.height_px));
-        messages_.show_information(QStringLiteral("缩放比例计算结果"),
-                                   q(scale_result_text(template_size, target, result)));
+        const bool unchanged = result.new_size.width_px == template_size.width_px &&
+                               result.new_size.height_px == template_size.height_px;
+        if (report == ScaleReport::Dialog || !unchanged) {
+            messages_.show_information(QStringLiteral("缩放比例计算结果"),
+                                       q(scale_result_text(template_size, target, result)));
+        }
         set_status(QStringLiteral("已计算缩放比例 - 屏幕比例 宽: %1, 高: %2")
                        .arg(width_scale, height_scale));
     } catch (const std::exception& e) {

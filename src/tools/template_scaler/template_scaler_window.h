@@ -54,6 +54,9 @@ class TemplateScalerWindow : public QWidget {
     const std::optional<cv::Mat>& scaled_template() const { return scaled_template_; }
 
   private:
+    // Whether a calculation says its result in a dialog.
+    enum class ScaleReport { Dialog, DialogUnlessUnchanged };
+    void calculate_and_report(ScaleReport report);
     void build_layout();
     void set_status(const QString& text);
 

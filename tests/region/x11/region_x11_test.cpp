@@ -130,7 +130,7 @@ unsigned dimmed(unsigned rgb) {
     unsigned result = 0;
     for (int shift : {0, 8, 16}) {
         const unsigned c = (rgb >> shift) & 0xFF;
-        result |= (c * (255 - 178) / 255) << shift;
+        result |= (c * (255 - 77) / 255) << shift;  // the desktop at 70 %
     }
     return result;
 }

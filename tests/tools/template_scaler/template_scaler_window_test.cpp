@@ -157,6 +157,40 @@ TEST_F(TemplateScalerWindowTest, ChoosingATemplateShowsTheCalculationAndLeavesTh
     EXPECT_EQ(app_->original_template()->size(), cv::Size(100, 50));
 }
 
+// Loading asks nothing: a template that needs no scaling for the target opens
+// no result dialog; one that does, and every press of the button, do.
+TEST_F(TemplateScalerWindowTest, LoadingOpensTheResultDialogOnlyForARealScale) {
+    struct Case {
+        const char* width;
+        const char* height;
+        bool dialog_at_load;
+    };
+    const Case cases[] = {{"1920", "1080", false}, {"2560", "1440", true}, {"1366", "768", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        entry("target_width").setText(QString::fromLatin1(c.width));
+        entry("target_height").setText(QString::fromLatin1(c.height));
+        messages_.messages.clear();
+        choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
+        EXPECT_EQ(messages_.messages.size(), c.dialog_at_load ? 1u : 0u);
+        messages_.messages.clear();
+        click("calculate_scale_ratio");
+        EXPECT_EQ(take_single_message().title, QStringLiteral("缩放比例计算结果"));
+    }
+}
+
+// The closed box shows the chosen resolution in full, and so does its list.
+TEST_F(TemplateScalerWindowTest, ResolutionBoxIsWideEnoughForItsEntries) {
+    auto* box = app_->findChild<QComboBox*>(QStringLiteral("template_resolution"));
+    ASSERT_NE(box, nullptr);
+    app_->show();
+    EXPECT_EQ(box->currentText(), QStringLiteral("2K"));
+    for (int i = 0; i < box->count(); ++i) {
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->itemText(i)) * 2)
+            << box->itemText(i).toStdString();
+    }
+}
+
 TEST_F(TemplateScalerWindowTest, TemplatesThatDoNotLoadLeaveTheStateAlone) {
     cv::Mat grey(50, 100, CV_8UC1, cv::Scalar(128));
     const QString grey_path = write_image(QStringLiteral("灰.png"), grey);
@@ -278,8 +312,9 @@ TEST_F(TemplateScalerWindowTest, UpdatingTheTargetShowsItAndRecalculatesALoadedT
     entry("target_height").setText(QStringLiteral("768"));
     click("update_target_size");
     EXPECT_TRUE(messages_.messages.empty());  // nothing to calculate yet
-    EXPECT_EQ(label("screen_resolution_label"), QStringLiteral("目标分辨率: 1366×768"));
-    EXPECT_EQ(label("screen_ratio_label"), QStringLiteral("目标长宽比: 683:384"));
+    // "屏幕信息" keeps showing the screen, not the target.
+    EXPECT_EQ(label("screen_resolution_label"), QStringLiteral("屏幕分辨率: 2560×1440"));
+    EXPECT_EQ(label("screen_ratio_label"), QStringLiteral("屏幕长宽比: 16:9"));
     EXPECT_EQ(status(), QStringLiteral("已更新目标尺寸: 1366×768"));
 
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
@@ -288,7 +323,7 @@ TEST_F(TemplateScalerWindowTest, UpdatingTheTargetShowsItAndRecalculatesALoadedT
     entry("target_height").setText(QStringLiteral("1024"));
     click("update_target_size");
     EXPECT_EQ(take_single_message().title, QStringLiteral("缩放比例计算结果"));
-    EXPECT_EQ(label("screen_ratio_label"), QStringLiteral("目标长宽比: 5:4"));
+    EXPECT_EQ(label("screen_ratio_label"), QStringLiteral("屏幕长宽比: 16:9"));
     EXPECT_EQ(entry("manual_width").text(), QStringLiteral("67"));   // 100 × 0.6667
     EXPECT_EQ(entry("manual_height").text(), QStringLiteral("47"));  // 50 × 0.9481
     EXPECT_EQ(status(), QStringLiteral("已更新目标尺寸: 1280×1024"));

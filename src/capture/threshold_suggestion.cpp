@@ -1,0 +1,58 @@
+#include "capture/threshold_suggestion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "detection/frame/template_matcher.h"
+
+namespace capture {
+
+std::vector<double> score_frames(const std::vector<CapturedFrame>& frames, const cv::Mat& templ) {
+    std::vector<double> scores;
+    scores.reserve(frames.size());
+    for (const CapturedFrame& frame : frames) {
+        const cv::Mat& image = frame.image;
+        if (templ.empty() || image.cols < templ.cols || image.rows < templ.rows) {
+            scores.push_back(0.0);
+            continue;
+        }
+        scores.push_back(detection::pyramid_template_matching(image, templ).score);
+    }
+    return scores;
+}
+
+std::optional<std::size_t> best_frame(const std::vector<double>& scores) {
+    if (scores.empty()) return std::nullopt;
+    return static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) -
+                                    scores.begin());
+}
+
+ThresholdSuggestion suggest_threshold(const std::vector<double>& scores, std::size_t release_index,
+                                      std::size_t neighbour_frames) {
+    ThresholdSuggestion result;
+    result.release_index = release_index;
+    result.release_score = scores.at(release_index);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        const std::size_t distance = i > release_index ? i - release_index : release_index - i;
+        if (distance <= neighbour_frames) continue;
+        if (!result.best_other_index || scores[i] > result.best_other_score) {
+            result.best_other_index = i;
+            result.best_other_score = scores[i];
+        }
+    }
+    const double low = result.best_other_index ? result.best_other_score : 0.0;
+    const double high = result.release_score;
+    const double gap = high - low;
+    if (gap < MIN_SEPARATION) return result;
+    const double middle = low + gap / 2.0;
+    double threshold = std::floor(middle / SUGGESTION_STEP + 1e-9) * SUGGESTION_STEP;
+    if (threshold < low + gap / 4.0) threshold = middle;  // the grid does not fit the gap
+    threshold = std::clamp(threshold, SUGGESTION_MIN, SUGGESTION_MAX);
+    if (threshold <= low || threshold > high) return result;  // the clamp left the gap
+    result.threshold = threshold;
+    result.margin_to_release = high - threshold;
+    result.margin_to_others = threshold - low;
+    return result;
+}
+
+}  // namespace capture
