@@ -7,6 +7,7 @@
 
 #include "keys/failure_text.h"
 #include "keys/key_catalogue.h"
+#include "platform/precise_wait.h"
 
 namespace keys {
 namespace {
@@ -80,10 +81,10 @@ BackKeyTap KeyActions::press_back_key() {
         console().print_line("匹配成功，按下背身键(" + slot.display + ")");
         keyboard_.press_key_by_name(parts.key, parts.area);
         last_key_down_s_.store(
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
         // The one wait on the detection thread: the game must see the key held.
-        std::this_thread::sleep_for(BACK_KEY_HOLD_MS);
+        platform::wait_for(BACK_KEY_HOLD_MS);
         keyboard_.release_key_by_name(parts.key, parts.area);
         console().print_line("松开背身键(" + slot.display + ")");
         return BackKeyTap::Sent;

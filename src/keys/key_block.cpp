@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "keys/failure_text.h"
+#include "platform/precise_wait.h"
 
 namespace keys {
 namespace {
@@ -23,7 +24,8 @@ std::string lower_ascii(std::string_view text) {
 }  // namespace
 
 void sleep_for_duration(double duration_s) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(duration_s));
+    platform::wait_for(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(duration_s)));
 }
 
 std::size_t KeyBlockCounter::active() const {

@@ -50,7 +50,7 @@ class KeyReaction {
     // disabled or empty. Returns when the tap is over.
     virtual BackKeyTap press_back_key() = 0;
 
-    // Wall-clock seconds (system clock) at which the key-down of the last tap
+    // Steady-clock seconds (the detection clock's) at which the key-down of the last tap
     // went out; 0 before any. For the per-stage latency figures.
     virtual double last_key_down_s() const { return 0.0; }
 

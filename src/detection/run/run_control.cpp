@@ -11,6 +11,7 @@
 #include "detection/number_text.h"
 #include "detection/report/result_display.h"
 #include "detection/run/single_thread_loop.h"
+#include "platform/thread_priority.h"
 
 namespace detection {
 namespace {
@@ -116,6 +117,7 @@ void RunControl::spawn(const std::shared_ptr<RunContext>& run,
     run->threads_alive.fetch_add(1);
     try {
         runs_.back().threads.emplace_back([this, run, body = std::move(body)] {
+            platform::set_current_thread_role(platform::ThreadRole::FramePath);
             try {
                 body(engine_, *run);
             } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/key_names.h"
 #include "platform/platform_error.h"
+#include "platform/thread_priority.h"
 
 namespace platform::win32 {
 namespace {
@@ -122,6 +123,7 @@ void HookService::start_thread() {
     std::promise<DWORD> installed;  // the thread id, or an exception
     auto result = installed.get_future();
     thread_ = std::thread([&installed] {
+        set_current_thread_role(ThreadRole::KeyHook);
         MSG message{};
         // Creates this thread's message queue before anyone posts to it.
         PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
