@@ -48,11 +48,15 @@ std::uint64_t pixel_digest(const cv::Mat& image) {
 StillFrameWatch::Change StillFrameWatch::observe(const cv::Mat& frame, double now_s,
                                                  bool game_in_front) {
     const std::uint64_t digest = pixel_digest(frame);
-    const bool still = is_uniform(frame) || (has_previous_ && digest == previous_digest_);
+    const bool uniform = is_uniform(frame);
+    const bool unchanged = has_previous_ && digest == previous_digest_;
+    const bool previous_in_front = previous_in_front_;
     previous_digest_ = digest;
     has_previous_ = true;
-    if (!still) {
+    previous_in_front_ = game_in_front;
+    if (!uniform && !unchanged) {
         counting_ = false;
+        picture_since_s_ = now_s;
         if (!raised_) return Change::None;
         raised_ = false;
         return Change::Cleared;
@@ -63,7 +67,9 @@ StillFrameWatch::Change StillFrameWatch::observe(const cv::Mat& frame, double no
     }
     if (!counting_) {
         counting_ = true;
-        still_since_s_ = now_s;
+        // An unchanged picture has been there since it appeared, if the game
+        // was in front then already; a uniform one counts from now.
+        still_since_s_ = unchanged && !uniform && previous_in_front ? picture_since_s_ : now_s;
     }
     if (raised_ || now_s - still_since_s_ < STILL_FRAME_WARNING_S) return Change::None;
     raised_ = true;

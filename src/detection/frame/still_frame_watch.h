@@ -32,6 +32,8 @@ class StillFrameWatch {
     std::uint64_t previous_digest_ = 0;
     bool has_previous_ = false;
     double still_since_s_ = 0.0;
+    double picture_since_s_ = 0.0;  // when the latest new picture came
+    bool previous_in_front_ = false;
     bool counting_ = false;
     bool raised_ = false;
 };
