@@ -124,6 +124,31 @@ HeldKeyRelease KeyActions::release_specific_key(const std::string& /*key_type*/,
     }
 }
 
+namespace {
+
+// The run's pass-through hook and the reinstall listener, until released.
+class RunHookHold {
+  public:
+    RunHookHold(std::shared_ptr<platform::KeyHook> hook, platform::HookId id)
+        : hook_(std::move(hook)), id_(id) {}
+    ~RunHookHold() {
+        try {
+            hook_->set_reinstall_listener({});
+            hook_->remove_hook(id_);
+        } catch (...) {
+            // The hook goes with the process at the latest.
+        }
+    }
+    RunHookHold(const RunHookHold&) = delete;
+    RunHookHold& operator=(const RunHookHold&) = delete;
+
+  private:
+    std::shared_ptr<platform::KeyHook> hook_;
+    platform::HookId id_;
+};
+
+}  // namespace
+
 std::optional<platform::HookId> KeyActions::install_hook_before_key_up(const PressedKey& key_info) {
     if (!devices_.key_hook->own_events_pass_hooks()) return std::nullopt;
     try {
@@ -142,14 +167,7 @@ std::shared_ptr<void> KeyActions::hold_hook_for_run(std::function<void(std::stri
         });
         const platform::HookId id =
             hook->add_hook([](std::string_view) { return platform::HookDecision::Pass; });
-        return std::shared_ptr<void>(nullptr, [hook, id](void*) {
-            try {
-                hook->set_reinstall_listener({});
-                hook->remove_hook(id);
-            } catch (...) {
-                // The hook goes with the process at the latest.
-            }
-        });
+        return std::make_shared<RunHookHold>(hook, id);
     } catch (...) {
         console().print_line("安装键盘钩子失败: " + failure_text(std::current_exception()));
         return nullptr;
