@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,12 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlWindow* root, GuiServices services)
     new ElevationWatch(
         services_.foreground_access, [this] { return is_running(); },
         [this](const QString& warning) { detection_->view.set_status_warning(warning); }, this);
+    // The still-picture warning of a run counts only while the game is in front.
+    const auto publish_in_front = [this](Qt::ApplicationState app_state) {
+        detection_->state.program_in_front.store(app_state == Qt::ApplicationActive);
+    };
+    publish_in_front(QGuiApplication::applicationState());
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, publish_in_front);
     load_last_config();
 }
 

@@ -7,7 +7,7 @@
 namespace detection {
 
 double SystemClock::now_s() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration<double>(since_epoch).count();
 }
 

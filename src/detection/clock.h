@@ -4,14 +4,15 @@ namespace detection {
 
 class StopSignal;
 
-// Wall-clock time and pauses of the detection threads. Injected so that tests
+// Interval time and pauses of the detection threads. Injected so that tests
 // can drive cooldowns, throttles and frame-rate readings with chosen times and
 // see the pauses that the threads take instead of sleeping through them.
 class Clock {
   public:
     virtual ~Clock() = default;
 
-    // Wall-clock time in seconds, with fractions.
+    // Seconds, with fractions, on a clock that only goes forward (intervals
+    // only: its zero is no particular date).
     virtual double now_s() = 0;
 
     // Pauses the calling thread for the given time, or less when the run's stop
@@ -19,7 +20,7 @@ class Clock {
     virtual void pause(const StopSignal& stop, double duration_s) = 0;
 };
 
-// The system's wall clock; pauses wait on the stop signal.
+// The system's steady clock; pauses wait exactly on the stop signal.
 class SystemClock final : public Clock {
   public:
     double now_s() override;

@@ -58,6 +58,9 @@ class DetectionState final : public keys::KeySlotSource {
     std::atomic<bool> show_preview{false};
     std::atomic<bool> show_match_notification{true};
     std::atomic<bool> use_multithread{true};
+    // A window of the program is the active one (the user looks at it, not at
+    // the game). Published by the GUI when the application's state changes.
+    std::atomic<bool> program_in_front{false};
 
   private:
     mutable std::mutex mutex_;

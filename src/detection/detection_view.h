@@ -44,6 +44,10 @@ class DetectionView : public ImageWindows {
     // window shows the latest one; repeated calls may be merged.
     virtual void show_run_failure(std::string /*text*/) {}
 
+    // The warning that the region's picture is still (see still_frame_watch.h),
+    // shown with the status until cleared with an empty text.
+    virtual void set_frame_warning(std::string /*text*/) {}
+
     // Every result and every accepted match, for the live score plot. Called by
     // the threads that consume results, at their rate: an implementation only
     // queues the sample (no post per call, never a wait on the GUI thread).

@@ -3,16 +3,14 @@
 namespace detection {
 
 void StopSignal::set() {
-    {
-        const std::lock_guard lock(mutex_);
-        set_.store(true, std::memory_order_release);
-    }
-    changed_.notify_all();
+    set_.store(true, std::memory_order_release);
+    wake_.set();
 }
 
 bool StopSignal::wait_for(std::chrono::duration<double> timeout) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [this] { return is_set(); });
+    if (is_set()) return true;
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+    return platform::wait_for(wait, &wake_) == platform::WaitOutcome::Woken || is_set();
 }
 
 }  // namespace detection

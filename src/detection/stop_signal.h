@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+
+#include "platform/precise_wait.h"
 
 namespace detection {
 
@@ -24,13 +24,16 @@ class StopSignal {
     void set();
     bool is_set() const noexcept { return set_.load(std::memory_order_acquire); }
 
-    // Waits until the signal is set or the time has passed; true when set.
+    // Waits until the signal is set or the time has passed, exactly (the
+    // platform's fine waits, not the system tick); true when set.
     bool wait_for(std::chrono::duration<double> timeout) const;
+
+    // The wake-up that ends every wait of the run at once when set.
+    const platform::WakeEvent& wake_event() const noexcept { return wake_; }
 
   private:
     std::atomic<bool> set_{false};
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
+    platform::WakeEvent wake_;
 };
 
 }  // namespace detection

@@ -110,17 +110,13 @@ bool send_record(platform::Input& input, std::uint16_t vk_code, std::uint16_t sc
 void inject(const KeyboardDevices& devices, const PressedKeyEntry& entry, KeyDirection direction) {
     switch (path_of(entry)) {
         case InjectionPath::Arrow: {
-            const auto vk = code16(entry.vk_code, "virtual-key code");
-            const auto scan = code16(entry.scan_code, "scan code");
+            // One record with both codes: a second copy through keybd_event
+            // would reach the game as a second press or release.
             const auto flags = with_direction(platform::KEY_FLAG_EXTENDED, direction);
-            const bool accepted = send_record(*devices.input, vk, scan, flags);
-            // A rejected key-down is not followed by the second one; a key-up
-            // goes out through keybd_event all the same, so nothing stays down.
-            if (!accepted && direction == KeyDirection::Down) throw_rejected();
-            devices.input->keybd_event(static_cast<std::uint8_t>(vk),
-                                       static_cast<std::uint8_t>(scan), flags,
-                                       platform::INJECTED_EVENT_MARKER);
-            if (!accepted) throw_rejected();
+            if (!send_record(*devices.input, code16(entry.vk_code, "virtual-key code"),
+                             code16(entry.scan_code, "scan code"), flags)) {
+                throw_rejected();
+            }
             return;
         }
         case InjectionPath::ExtendedScanCode: {

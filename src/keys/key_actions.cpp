@@ -7,6 +7,7 @@
 
 #include "keys/failure_text.h"
 #include "keys/key_catalogue.h"
+#include "platform/precise_wait.h"
 
 namespace keys {
 namespace {
@@ -80,10 +81,10 @@ BackKeyTap KeyActions::press_back_key() {
         console().print_line("匹配成功，按下背身键(" + slot.display + ")");
         keyboard_.press_key_by_name(parts.key, parts.area);
         last_key_down_s_.store(
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
         // The one wait on the detection thread: the game must see the key held.
-        std::this_thread::sleep_for(BACK_KEY_HOLD_MS);
+        platform::wait_for(BACK_KEY_HOLD_MS);
         keyboard_.release_key_by_name(parts.key, parts.area);
         console().print_line("松开背身键(" + slot.display + ")");
         return BackKeyTap::Sent;
@@ -99,15 +100,19 @@ HeldKeyRelease KeyActions::release_specific_key(const std::string& /*key_type*/,
     try {
         console().print_line("检测到匹配，松开按键(" + key_info.display + ")，位置: 屏幕(" +
                              std::to_string(screen_x) + ", " + std::to_string(screen_y) + ")");
-        // The key-up must be in effect before the block's hook exists, or the
-        // hook swallows it; on X11 a grab that is in place before the key-up
-        // leaves the focused window with the key stuck down. So: inject, make
-        // sure the system has handled it, and only then start the block thread.
+        // Where our own events pass our hooks (Windows), the block's hook is
+        // in place before the key-up goes out: the user still holds the key,
+        // and its auto-repeat must not reach the game in between. Elsewhere
+        // (X11) the key-up must be in effect before the block's hook exists,
+        // or the hook swallows it and a grab leaves the focused window with
+        // the key stuck down. So: inject, make sure the system has handled
+        // it, and only then start the block thread.
+        const std::optional<platform::HookId> early_hook = install_hook_before_key_up(key_info);
         const bool key_up_sent =
             keyboard_.release_key_by_name(key_info.key_name, key_info.key_area);
         settle_injected_events(key_info);
         console().print_line("已松开按键(" + key_info.display + ")");
-        start_block(key_info.key_name, KEY_BLOCK_DURATION_S);
+        start_key_block(block_context_, key_info.key_name, KEY_BLOCK_DURATION_S, early_hook);
         console().print_line("已屏蔽按键(" + key_info.display + ") 2秒");
         // The block runs either way: a key whose key-up failed must not reach
         // the game again, but the window has to say that it may still be down.
@@ -116,6 +121,56 @@ HeldKeyRelease KeyActions::release_specific_key(const std::string& /*key_type*/,
         console().print_line("松开按键 " + key_info.display +
                              " 时出错: " + failure_text(std::current_exception()));
         return HeldKeyRelease::Failed;
+    }
+}
+
+namespace {
+
+// The run's pass-through hook and the reinstall listener, until released.
+class RunHookHold {
+  public:
+    RunHookHold(std::shared_ptr<platform::KeyHook> hook, platform::HookId id)
+        : hook_(std::move(hook)), id_(id) {}
+    ~RunHookHold() {
+        try {
+            hook_->set_reinstall_listener({});
+            hook_->remove_hook(id_);
+        } catch (...) {
+            // The hook goes with the process at the latest.
+        }
+    }
+    RunHookHold(const RunHookHold&) = delete;
+    RunHookHold& operator=(const RunHookHold&) = delete;
+
+  private:
+    std::shared_ptr<platform::KeyHook> hook_;
+    platform::HookId id_;
+};
+
+}  // namespace
+
+std::optional<platform::HookId> KeyActions::install_hook_before_key_up(const PressedKey& key_info) {
+    if (!devices_.key_hook->own_events_pass_hooks()) return std::nullopt;
+    try {
+        return install_block_hook(block_context_, key_info.key_name);
+    } catch (...) {
+        return std::nullopt;  // the block thread tries again after the key-up
+    }
+}
+
+std::shared_ptr<void> KeyActions::hold_hook_for_run(std::function<void(std::string)> notice) {
+    const std::shared_ptr<platform::KeyHook> hook = devices_.key_hook;
+    if (!hook->own_events_pass_hooks()) return nullptr;
+    try {
+        hook->set_reinstall_listener([notice = std::move(notice)] {
+            if (notice) notice(HOOK_REINSTALLED_TEXT);
+        });
+        const platform::HookId id =
+            hook->add_hook([](std::string_view) { return platform::HookDecision::Pass; });
+        return std::make_shared<RunHookHold>(hook, id);
+    } catch (...) {
+        console().print_line("安装键盘钩子失败: " + failure_text(std::current_exception()));
+        return nullptr;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@ namespace keys {
 
 // A released key's events are swallowed this long.
 inline constexpr double KEY_BLOCK_DURATION_S = 2.0;
+// Said in the status and the console when the system had dropped the key hook.
+inline constexpr const char* HOOK_REINSTALLED_TEXT = "键盘钩子曾被系统移除，已自动重新安装";
 // The back key is held this long when tapped.
 inline constexpr std::chrono::milliseconds BACK_KEY_HOLD_MS{50};
 
@@ -43,6 +47,7 @@ class KeyActions final : public KeyReaction {
     double last_key_down_s() const override { return last_key_down_s_.load(); }
     HeldKeyRelease release_specific_key(const std::string& key_type, const PressedKey& key_info,
                                         int screen_x, int screen_y) override;
+    std::shared_ptr<void> hold_hook_for_run(std::function<void(std::string)> notice) override;
 
     // Swallows every event of the key name for the duration, on a background
     // thread of its own; returns at once.
@@ -57,6 +62,7 @@ class KeyActions final : public KeyReaction {
     common::Console& console() const { return *devices_.console; }
     void start_block(std::string_view key_name, double duration_s);
     void settle_injected_events(const PressedKey& key_info);
+    std::optional<platform::HookId> install_hook_before_key_up(const PressedKey& key_info);
 
     VirtualKeyboard& keyboard_;
     const KeySlotSource& slots_;

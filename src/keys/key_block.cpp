@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "keys/failure_text.h"
+#include "platform/precise_wait.h"
 
 namespace keys {
 namespace {
@@ -23,7 +24,8 @@ std::string lower_ascii(std::string_view text) {
 }  // namespace
 
 void sleep_for_duration(double duration_s) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(duration_s));
+    platform::wait_for(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(duration_s)));
 }
 
 std::size_t KeyBlockCounter::active() const {
@@ -65,16 +67,21 @@ platform::HookDecision suppress_key(std::string_view event_key_name,
     return platform::HookDecision::Swallow;
 }
 
+platform::HookId install_block_hook(const KeyBlockContext& context, std::string_view key_name) {
+    return context.key_hook->add_hook(
+        [blocked = lower_ascii(key_name)](std::string_view event_key_name) {
+            return suppress_key(event_key_name, blocked);
+        });
+}
+
 void block_and_restore(const KeyBlockContext& context, const std::string& key_name,
-                       double duration_s) {
+                       double duration_s, std::optional<platform::HookId> installed) {
     auto& console = *context.console;
     try {
         console.print_line("[按键屏蔽] 开始屏蔽按键 '" + key_name + "'，持续 " +
                            format_seconds(duration_s) + " 秒...");
-        const platform::HookId hook = context.key_hook->add_hook(
-            [blocked = lower_ascii(key_name)](std::string_view event_key_name) {
-                return suppress_key(event_key_name, blocked);
-            });
+        const platform::HookId hook =
+            installed ? *installed : install_block_hook(context, key_name);
         context.wait(duration_s);
         context.key_hook->remove_hook(hook);
         console.print_line("[按键屏蔽] 按键 '" + key_name + "' 屏蔽结束，已恢复");
@@ -88,12 +95,18 @@ void block_and_restore(const KeyBlockContext& context, const std::string& key_na
     }
 }
 
-void start_key_block(const KeyBlockContext& context, std::string key_name, double duration_s) {
-    KeyBlockCounter::ActiveBlock counted(context.counter);
-    std::thread([context, key_name = std::move(key_name), duration_s,
-                 counted = std::move(counted)] {
-        block_and_restore(context, key_name, duration_s);
-    }).detach();
+void start_key_block(const KeyBlockContext& context, std::string key_name, double duration_s,
+                     std::optional<platform::HookId> installed) {
+    try {
+        KeyBlockCounter::ActiveBlock counted(context.counter);
+        std::thread([context, key_name = std::move(key_name), duration_s, installed,
+                     counted = std::move(counted)] {
+            block_and_restore(context, key_name, duration_s, installed);
+        }).detach();
+    } catch (...) {
+        if (installed) context.key_hook->remove_hook(*installed);
+        throw;
+    }
 }
 
 std::string format_seconds(double duration_s) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,15 +65,22 @@ struct KeyBlockContext {
 platform::HookDecision suppress_key(std::string_view event_key_name,
                                     std::string_view blocked_key_lower);
 
-// Body of a block thread: install a swallowing hook for the key name, wait out
-// the duration, remove that hook. On any failure every hook of the facility is
-// removed, so that no key stays swallowed.
+// Installs the swallowing hook of a block of the key name on the calling
+// thread, for a block whose hook must be in place before the key-up is sent.
+platform::HookId install_block_hook(const KeyBlockContext& context, std::string_view key_name);
+
+// Body of a block thread: install a swallowing hook for the key name (unless
+// `installed` already is that hook), wait out the duration, remove that hook.
+// On any failure every hook of the facility is removed, so that no key stays
+// swallowed.
 void block_and_restore(const KeyBlockContext& context, const std::string& key_name,
-                       double duration_s);
+                       double duration_s, std::optional<platform::HookId> installed = {});
 
 // Starts block_and_restore on a detached thread of its own and returns. The
-// block is counted from before this returns. Throws when no thread can start.
-void start_key_block(const KeyBlockContext& context, std::string key_name, double duration_s);
+// block is counted from before this returns. Throws when no thread can start
+// (an installed hook is removed then).
+void start_key_block(const KeyBlockContext& context, std::string key_name, double duration_s,
+                     std::optional<platform::HookId> installed = {});
 
 // A duration in seconds written as the console shows it: "2.0", "0.5", "1.25".
 std::string format_seconds(double duration_s);

@@ -1,6 +1,7 @@
 #include "keys/key_catalogue.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace keys {
 namespace {
@@ -27,6 +28,9 @@ KeyArea numpad_area() {
         KeyInfo info =
             named(std::string(NUMPAD_PROBE_PREFIX) + row.key, std::string("小键盘 ") + row.key);
         info.scan_code = row.scan_code;
+        // "/" shares its scan code with the main row's "/": a keyboard sends
+        // it with the extended flag, and so must we.
+        info.extended = std::string_view(row.key) == "/";
         area.entries.push_back({row.key, std::move(info)});
     }
     KeyInfo enter = named("enter", "小键盘 Enter");

@@ -12,7 +12,7 @@ namespace keys {
 struct KeyInfo {
     std::string name;              // the key hook facility's name, used to inject by name
     std::optional<int> scan_code;  // set-1 make code without E0 prefix (numpad, arrows)
-    bool extended = false;         // sent with the extended-key flag (numpad Enter, arrows)
+    bool extended = false;         // sent with the extended-key flag (numpad Enter and /, arrows)
     std::optional<int> vk_code;    // Windows virtual-key code (arrows)
     std::string display;           // Chinese label for buttons and the slot row
 };

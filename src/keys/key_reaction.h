@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +52,21 @@ class KeyReaction {
     // disabled or empty. Returns when the tap is over.
     virtual BackKeyTap press_back_key() = 0;
 
-    // Wall-clock seconds (system clock) at which the key-down of the last tap
+    // Steady-clock seconds (the detection clock's) at which the key-down of the last tap
     // went out; 0 before any. For the per-stage latency figures.
     virtual double last_key_down_s() const { return 0.0; }
 
     // The enabled slots whose keys are down now, in slot order.
     virtual std::vector<PressedKey> get_pressed_configured_keys() = 0;
+
+    // Keeps the key hook installed until the returned holder is released, so
+    // that a block needs no installation of its own on the key path; `notice`
+    // gets a text for the status and the console when the system had dropped
+    // the hook and it was installed again (called on another thread). Where a
+    // block cannot come before its key-up (X11), nothing is held: null.
+    virtual std::shared_ptr<void> hold_hook_for_run(std::function<void(std::string)> /*notice*/) {
+        return nullptr;
+    }
 
     // One key-up for the key, then its events are swallowed for 2 s on a thread
     // of their own. Returns at once.

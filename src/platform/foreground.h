@@ -8,7 +8,8 @@ namespace platform {
 // no error from SendInput.
 enum class ForegroundAccess {
     Reachable,  // same or lower level, no foreground window, or not knowable
-    Elevated,   // the foreground window's process runs at a higher level
+                // (the process or its token cannot be opened)
+    Elevated,   // the foreground window's process is known to run at a higher level
 };
 
 // Asks the system about the current foreground window. Cheap (a few system

@@ -70,6 +70,20 @@ class KeyHook {
 
     // Removes every hook installed through this object.
     virtual void remove_all_hooks() = 0;
+
+    // Whether events sent through this facility (and the input facility) pass
+    // every hook of ours whatever it decides. Windows: yes (they carry
+    // INJECTED_EVENT_MARKER), so a key's block may be in place before its
+    // key-up is sent. X11: no (a grab in place before the key-up leaves the
+    // key stuck down in the focused window).
+    virtual bool own_events_pass_hooks() const { return false; }
+
+    // Called, on a thread of the facility, when a hook that the system had
+    // removed without notice has been installed again (Windows drops a
+    // low-level hook whose callback was ever too slow). Quick, must not throw.
+    // An empty function stops the calls. Systems that never drop hooks never
+    // call it.
+    virtual void set_reinstall_listener(std::function<void()> /*listener*/) {}
 };
 
 inline HookId KeyHook::add_hotkey(std::string_view, std::function<void()>) {

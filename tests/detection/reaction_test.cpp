@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detection/react/match_reaction.h"
 #include "detection/report/result_display.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
@@ -273,6 +274,81 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
             std::count_if(scores.begin() + static_cast<long>(scores_before), scores.end(), is_mark),
             1);
     }
+}
+
+// A key reaction that prints as the real one does, and a console that notes
+// how many key events had gone out when each line was written.
+class KeyEventCount {
+  public:
+    void add() { ++events_; }
+    int events() const { return events_; }
+
+  private:
+    int events_ = 0;
+};
+
+class PrintingKeys final : public keys::KeyReaction {
+  public:
+    PrintingKeys(common::Console& console, KeyEventCount& count)
+        : console_(console), count_(count) {}
+    keys::BackKeyTap press_back_key() override {
+        console_.print_line("tap down");
+        count_.add();
+        console_.print_line("tap up");
+        count_.add();
+        return keys::BackKeyTap::Sent;
+    }
+    std::vector<keys::PressedKey> get_pressed_configured_keys() override {
+        return {{"d_key", "alpha.d", "字母 d", "d", "alpha"},
+                {"x_key", "alpha.x", "字母 x", "x", "alpha"}};
+    }
+    keys::HeldKeyRelease release_specific_key(const std::string&, const keys::PressedKey& key, int,
+                                              int) override {
+        console_.print_line("release " + key.display);
+        count_.add();
+        return key.key_name == "x" ? keys::HeldKeyRelease::Failed : keys::HeldKeyRelease::Released;
+    }
+
+  private:
+    common::Console& console_;
+    KeyEventCount& count_;
+};
+
+class EventCountingConsole final : public common::Console {
+  public:
+    explicit EventCountingConsole(const KeyEventCount& count) : count_(count) {}
+    std::vector<std::pair<std::string, int>> lines() const { return lines_; }
+
+  protected:
+    void write_line(std::string_view line) override {
+        lines_.emplace_back(std::string(line), count_.events());
+    }
+
+  private:
+    const KeyEventCount& count_;
+    std::vector<std::pair<std::string, int>> lines_;
+};
+
+TEST(Reaction, NoConsoleLineIsWrittenBeforeTheLastKeyEvent) {
+    EngineHarness h;
+    KeyEventCount count;
+    EventCountingConsole console(count);
+    PrintingKeys keys(console, count);
+    EngineContext engine{
+        {h.state, h.view, h.scheduler, keys, console, h.manual_clock, h.screen.factory()}};
+    engine.stage_log.reset();
+    h.manual_clock.set(1000.0);
+    MatchResult found;
+    found.match_found = true;
+    found.frame_data = FrameData{scene(), 1000.0, {100, 200, 120, 90}, {}};
+    found.screen_coords = {130, 220};
+
+    react_to_match(engine, found, 1000.0);
+    // Every line after all four key events, in the order printed.
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::pair<std::string, int>>{
+                  {"tap down", 4}, {"tap up", 4}, {"release 字母 d", 4}, {"release 字母 x", 4}}));
+    EXPECT_EQ(h.view.count_events("failure:松开按键失败: 字母 x（详见控制台）"), 1);
 }
 
 }  // namespace

@@ -326,5 +326,84 @@ TEST(KeyBlock, SecondsAreWrittenWithAtLeastOneDecimal) {
     for (const auto& [seconds, text] : cases) EXPECT_EQ(format_seconds(seconds), text);
 }
 
+// A console sink that stays inside its first write until released, as a
+// Windows console does while a selection is open in it.
+class StuckSink {
+  public:
+    common::QueuedConsole::Sink sink() {
+        return [this](std::string_view line) {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            lines_.emplace_back(line);
+        };
+    }
+    bool wait_until_stuck() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, WAIT_LIMIT, [this] { return entered_; });
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    Lines lines() const {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool released_ = false;
+    Lines lines_;
+};
+
+TEST(KeyActions, TheKeyPathCompletesWhileTheConsoleIsStuck) {
+    StuckSink stuck;
+    auto console = std::make_shared<common::QueuedConsole>(stuck.sink());
+    console->print_line("earlier line");
+    ASSERT_TRUE(stuck.wait_until_stuck());
+
+    testing::FakeDevices fake;
+    const KeyboardDevices devices{fake.input, fake.key_hook, console};
+    VirtualKeyboard keyboard(devices);
+    FixedSlots slots;
+    slots.slots[0] = {"alpha.w", "字母 w", true};
+    slots.slots[1] = {"alpha.d", "字母 d", true};
+    fake.input->set_key(VK_D, KeyState::Down);
+    BlockGate gate;
+    KeyActions actions(keyboard, slots, devices, gate.wait());
+
+    EXPECT_EQ(actions.press_back_key(), BackKeyTap::Sent);
+    const auto held = actions.get_pressed_configured_keys();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(actions.release_specific_key(held[0].type, held[0], 1, 2), HeldKeyRelease::Released);
+    ASSERT_TRUE(gate.wait_for_started(1));  // the block is in place despite the console
+
+    std::vector<std::string> sent;
+    for (const auto& key : fake.key_hook->sent()) {
+        sent.push_back(key.name + (key.direction == KeyDirection::Down ? " down" : " up"));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"w down", "w up", "d up"}));
+    EXPECT_EQ(fake.key_hook->deliver("d"), HookDecision::Swallow);
+    EXPECT_TRUE(stuck.lines().empty());
+
+    stuck.release();
+    gate.let_one_end();
+    ASSERT_TRUE(actions.wait_for_blocks(WAIT_LIMIT));
+    ASSERT_TRUE(console->flush(WAIT_LIMIT));
+    const Lines written = stuck.lines();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.front(), "earlier line");
+    for (const char* line : {"匹配成功，按下背身键(字母 w)", "松开背身键(字母 w)",
+                             "已松开按键(字母 d)", "[按键屏蔽] 按键 'd' 屏蔽结束，已恢复"}) {
+        EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
+    }
+    EXPECT_EQ(console->dropped_total(), 0u);
+}
+
 }  // namespace
 }  // namespace keys

@@ -33,7 +33,7 @@ TEST(KeyCatalogue, EntriesCarryTheirFields) {
     };
     const Case cases[] = {
         {"numpad", "0", "keypad 0", 82, false, {}, "小键盘 0"},
-        {"numpad", "/", "keypad /", 53, false, {}, "小键盘 /"},
+        {"numpad", "/", "keypad /", 53, true, {}, "小键盘 /"},
         {"numpad", ".", "keypad .", 83, false, {}, "小键盘 ."},
         {"numpad", "enter", "enter", 28, true, {}, "小键盘 Enter"},
         {"alpha", "w", "w", {}, false, {}, "字母 w"},

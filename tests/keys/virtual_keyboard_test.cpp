@@ -57,21 +57,21 @@ TEST(VirtualKeyboard, EachPathInjectsPrintsAndRecordsItsKey) {
         {"arrow",
          "up",
          Step::Press,
-         {{SI, 38, 72, 1}, {KE, 38, 72, 1}},
+         {{SI, 38, 72, 1}},
          {},
          "使用扩展扫描码 72 按下方向键 上箭头键",
          {{"up", 72, 38, true}}},
         {"arrow",
          "up",
          Step::ReleaseAfterPress,
-         {{SI, 38, 72, 3}, {KE, 38, 72, 3}},
+         {{SI, 38, 72, 3}},
          {},
          "使用扩展扫描码 72 释放方向键 上箭头键",
          {}},
         {"arrow",
          "left",
          Step::Press,
-         {{SI, 37, 75, 1}, {KE, 37, 75, 1}},
+         {{SI, 37, 75, 1}},
          {},
          "使用扩展扫描码 75 按下方向键 左箭头键",
          {{"left", 75, 37, true}}},
@@ -237,8 +237,9 @@ TEST_F(VirtualKeyboardTest, RejectedSendInputIsAFailure) {
     input->inner.clear_injected();
     input->reject = true;
     EXPECT_FALSE(rejecting.release_key_by_name("up", "arrow"));
-    // The keybd_event key-up still goes out; the key stays recorded as not released.
-    EXPECT_EQ(input->inner.injected(), (std::vector<InjectedKey>{{KE, 38, 72, 3}}));
+    // One record per event: a refused key-up is not sent a second way; the key
+    // stays recorded as not released.
+    EXPECT_TRUE(input->inner.injected().empty());
     EXPECT_EQ(rejecting.pressed_keys().size(), 1u);
     EXPECT_EQ(fake.console->lines().back(), "释放 上箭头键 失败: SendInput rejected the event");
 }
@@ -297,7 +298,7 @@ TEST_F(VirtualKeyboardTest, ReleaseAllReleasesEveryRecordedKeySilently) {
         return std::tie(a.virtual_key, a.call) < std::tie(b.virtual_key, b.call);
     });
     EXPECT_EQ(injected, (std::vector<InjectedKey>{
-                            {SI, 0, 28, 11}, {SI, 38, 72, 3}, {KE, 38, 72, 3}, {KE, 88, 0, 2}}));
+                            {SI, 0, 28, 11}, {SI, 38, 72, 3}, {KE, 88, 0, 2}}));
     auto sent = fake.key_hook->sent();
     std::sort(sent.begin(), sent.end(),
               [](const auto& a, const auto& b) { return a.event_name < b.event_name; });

@@ -7,6 +7,7 @@
 
 #include "common/text_format.h"
 #include "detection/frame/fps_update.h"
+#include "detection/frame/still_frame_watch.h"
 #include "detection/run/region_reading.h"
 #include "detection/run/validation.h"
 #include "imaging/frame_conversion.h"
@@ -23,6 +24,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
                     platform::ScreenGrabber& grabber) {
     EngineServices& s = engine.services;
     const auto demand_wait = std::chrono::duration<double>(QUEUE_WAIT_S);
+    StillFrameWatch still_frames;
     while (!run.stop_event.is_set()) {
         try {
             if (!run.frame_queue.wait_for_demand(demand_wait)) continue;
@@ -33,6 +35,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
             FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}};
             frame.stages.grab_start_s = frame_start_s;
             frame.stages.grabbed_s = frame.timestamp;
+            watch_still_frames(engine, still_frames, frame.original, frame.timestamp);
             const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
             if (sink) {
                 // Shares the pixels: the frame is never changed once built.
@@ -55,6 +58,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
             if (!run.stop_event.is_set()) s.clock.pause(run.stop_event, CAPTURE_FAILURE_PAUSE_S);
         }
     }
+    end_still_frame_watch(engine, still_frames);
 }
 
 }  // namespace

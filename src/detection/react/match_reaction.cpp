@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/text_format.h"
 
 namespace detection {
@@ -42,27 +43,31 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
     }
     keys::KeyReaction& keys = engine.services.keys;
     const ScreenPoint at = found.screen_coords;
+    // Nothing between the match and the last key event may wait on the console
+    // or a file: this thread's lines go out after the keys, in their order.
+    common::HeldLines held_lines;
     const double tap_start_s = engine.services.clock.now_s();
     const keys::BackKeyTap tap = keys.press_back_key();
     StageTimes& stages = found.frame_data.stages;
     stages.reaction_start_s = now_s;
-    if (tap == keys::BackKeyTap::Sent) {
-        stages.key_down_s = keys.last_key_down_s();
-        if (engine.stage_log) engine.stage_log->write(stages);
-    }
-    announce_reaction(engine, found, tap, tap_start_s);
+    if (tap == keys::BackKeyTap::Sent) stages.key_down_s = keys.last_key_down_s();
     const std::vector<keys::PressedKey> held = keys.get_pressed_configured_keys();
     if (held.empty()) {
         console.print_line(
             "检测到匹配，但没有检测到可松开的按键（可能未按下或正在被屏蔽），位置: 屏幕(" +
             std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
-        return;
     }
+    std::vector<std::string> failed_releases;
     for (const keys::PressedKey& key : held) {
         if (keys.release_specific_key(key.type, key, at.x, at.y) == keys::HeldKeyRelease::Failed) {
-            engine.services.view.show_run_failure("松开按键失败: " + key.display +
-                                                  "（详见控制台）");
+            failed_releases.push_back(key.display);
         }
+    }
+    held_lines.release();
+    if (tap == keys::BackKeyTap::Sent && engine.stage_log) engine.stage_log->write(stages);
+    announce_reaction(engine, found, tap, tap_start_s);
+    for (const std::string& display : failed_releases) {
+        engine.services.view.show_run_failure("松开按键失败: " + display + "（详见控制台）");
     }
 }
 

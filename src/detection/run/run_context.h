@@ -7,6 +7,7 @@
 #include "detection/pipeline_records.h"
 #include "detection/run/run_state.h"
 #include "detection/stop_signal.h"
+#include "platform/precise_wait.h"
 
 namespace detection {
 
@@ -21,6 +22,8 @@ inline constexpr double QUEUE_WAIT_S = 0.5;
 struct RunContext {
     explicit RunContext(RunState::RunId run_id) : id(run_id) {}
 
+    // Fine system timing and no power throttling for as long as the run lives.
+    const platform::TimingScope fine_timing;
     const RunState::RunId id;
     StopSignal stop_event;
     SyncQueue<FrameData> frame_queue{FRAME_QUEUE_CAPACITY};

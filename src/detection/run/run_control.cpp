@@ -11,6 +11,7 @@
 #include "detection/number_text.h"
 #include "detection/report/result_display.h"
 #include "detection/run/single_thread_loop.h"
+#include "platform/thread_priority.h"
 
 namespace detection {
 namespace {
@@ -69,6 +70,12 @@ void RunControl::start_run() {
         previous->frame_queue.clear();
         previous->result_queue.clear();
     }
+    // The key hook stays for the whole run: a block only adds its key.
+    run_key_hook_ =
+        s.keys.hold_hook_for_run([&console = s.console, &view = s.view](std::string text) {
+            console.print_line(text);
+            view.show_run_failure(std::move(text));
+        });
     if (s.state.use_multithread.load()) {
         start_multithread_matching();
         return;
@@ -108,6 +115,7 @@ void RunControl::fail_start(const std::string& description) {
     engine_.run_state.fail_start();
     s.view.set_start_button_text("开启识别");
     current_run_->stop_event.set();  // threads already started end by themselves
+    run_key_hook_.reset();
 }
 
 void RunControl::spawn(const std::shared_ptr<RunContext>& run,
@@ -116,6 +124,7 @@ void RunControl::spawn(const std::shared_ptr<RunContext>& run,
     run->threads_alive.fetch_add(1);
     try {
         runs_.back().threads.emplace_back([this, run, body = std::move(body)] {
+            platform::set_current_thread_role(platform::ThreadRole::FramePath);
             try {
                 body(engine_, *run);
             } catch (...) {
@@ -174,6 +183,7 @@ void RunControl::cleanup_after_stop(const std::shared_ptr<RunContext>& run) {
     s.view.set_status_text("已停止识别");
     s.console.print_line("[停止] 识别已完全停止");
     engine_.run_state.finish_stop();
+    run_key_hook_.reset();
     join_finished_runs();
 }
 
@@ -196,6 +206,7 @@ void RunControl::shutdown() {
         for (std::thread& thread : entry.threads) thread.join();
     }
     runs_.clear();
+    run_key_hook_.reset();
 }
 
 int RunControl::live_thread_count() const {

@@ -94,6 +94,8 @@ class RunControl {
     std::vector<RunThreads> runs_;
     int matching_threads_ = 0;
     bool shut_down_ = false;
+    // The key hook held from a run's start to its stop (see KeyReaction).
+    std::shared_ptr<void> run_key_hook_;
     // Scheduled GUI tasks hold a weak reference: they do nothing once run
     // control is gone.
     std::shared_ptr<RunControl*> self_;

@@ -9,6 +9,7 @@
 #include "detection/frame/fps_update.h"
 #include "detection/frame/match_classification.h"
 #include "detection/frame/repeated_frame.h"
+#include "detection/frame/still_frame_watch.h"
 #include "detection/frame/template_matcher.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
@@ -27,13 +28,14 @@ namespace {
 // One frame: grab, match, react, report, preview. Throws on any failure.
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
                   platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview,
-                  RepeatedFrameDecision& repeated) {
+                  RepeatedFrameDecision& repeated, StillFrameWatch& still_frames) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
     cv::Mat image =
         imaging::bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
     stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
+    watch_still_frames(engine, still_frames, image, stages.grabbed_s);
     if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
         // A copy: this loop marks the match on its own frame.
         sink->on_frame(image.clone(), s.clock.now_s());
@@ -84,9 +86,10 @@ void run_loop(EngineContext& engine, RunContext& run) {
     StatusUpdater status(start_s);
     LivePreview preview(start_s);
     RepeatedFrameDecision repeated;
+    StillFrameWatch still_frames;
     while (!run.stop_event.is_set()) {
         try {
-            handle_frame(engine, region, *grabber, status, preview, repeated);
+            handle_frame(engine, region, *grabber, status, preview, repeated, still_frames);
         } catch (const std::exception& failure) {
             s.view.set_status_text("截图错误: " + common::describe_failure(failure));
             s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);
@@ -94,6 +97,7 @@ void run_loop(EngineContext& engine, RunContext& run) {
     }
     preview.close(engine);
     s.view.hide_alert();
+    end_still_frame_watch(engine, still_frames);
 }
 
 }  // namespace

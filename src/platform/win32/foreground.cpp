@@ -80,19 +80,15 @@ ForegroundAccess foreground_access() {
     const std::optional<TokenRank> own = own_rank();
     if (!own) return ForegroundAccess::Reachable;
 
+    // Only a compared integrity level tells: a process that refuses to be
+    // opened, or whose token cannot be read, may be protected by an anti-cheat
+    // driver as well as elevated, and running this tool as administrator would
+    // not help with the former. Unknown counts as reachable.
     const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
-    if (!process) {
-        // Only protected and higher processes refuse even this much.
-        return GetLastError() == ERROR_ACCESS_DENIED ? ForegroundAccess::Elevated
-                                                     : ForegroundAccess::Reachable;
-    }
+    if (!process) return ForegroundAccess::Reachable;
     HANDLE token = nullptr;
     if (OpenProcessToken(process.get(), TOKEN_QUERY, &token) == 0) {
-        // The token of an elevated process is closed to a non-elevated one.
-        const bool own_high = own->integrity_level.value_or(0) >= SECURITY_MANDATORY_HIGH_RID &&
-                              own->elevation != TokenElevationTypeLimited;
-        return GetLastError() == ERROR_ACCESS_DENIED && !own_high ? ForegroundAccess::Elevated
-                                                                  : ForegroundAccess::Reachable;
+        return ForegroundAccess::Reachable;
     }
     const Handle owned_token(token);
     return ranks_higher(rank_of(token), *own) ? ForegroundAccess::Elevated

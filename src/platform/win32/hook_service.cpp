@@ -2,24 +2,42 @@
 
 #include <windows.h>
 
-#include <future>
 #include <string>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/key_names.h"
 #include "platform/platform_error.h"
+#include "platform/thread_priority.h"
 
 namespace platform::win32 {
 namespace {
 
 constexpr LRESULT SWALLOW_EVENT = 1;
 
+// The watchdog's probe: a key-up of a virtual key that no keyboard has, marked
+// in dwExtraInfo with this tag in the upper half and its sequence number in
+// the lower half. Our hook swallows it, so no application ever sees it.
+constexpr std::uint64_t PROBE_TAG = 0x4D4C4B50;  // "MLKP"
+constexpr WORD PROBE_VIRTUAL_KEY = 0xE8;         // unassigned
+
+constexpr UINT REINSTALL_MESSAGE = WM_APP + 1;
+constexpr UINT FREE_TABLES_MESSAGE = WM_APP + 2;
+constexpr std::chrono::milliseconds PROBE_POLL{5};
+
 LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION) {
         const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        // Our own injected events always pass (see INJECTED_EVENT_MARKER).
-        if ((event->flags & LLKHF_INJECTED) != 0 && event->dwExtraInfo == INJECTED_EVENT_MARKER) {
-            return CallNextHookEx(nullptr, code, message, data);
+        if ((event->flags & LLKHF_INJECTED) != 0) {
+            const auto extra = static_cast<std::uint64_t>(event->dwExtraInfo);
+            if ((extra >> 32) == PROBE_TAG) {
+                HookService::instance().probe_seen(extra & 0xFFFFFFFFULL);
+                return SWALLOW_EVENT;
+            }
+            // Our own injected events always pass (see INJECTED_EVENT_MARKER).
+            if (event->dwExtraInfo == INJECTED_EVENT_MARKER) {
+                return CallNextHookEx(nullptr, code, message, data);
+            }
         }
         const auto extent =
             (event->flags & LLKHF_EXTENDED) != 0 ? KeyExtent::Extended : KeyExtent::Normal;
@@ -36,11 +54,19 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) 
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-struct HookHandleCloser {
-    void operator()(HHOOK hook) const noexcept {
-        if (hook != nullptr) UnhookWindowsHookEx(hook);
-    }
-};
+HHOOK install_hook() {
+    return SetWindowsHookExW(WH_KEYBOARD_LL, low_level_keyboard_proc, GetModuleHandleW(nullptr), 0);
+}
+
+bool send_probe(std::uint64_t sequence) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = PROBE_VIRTUAL_KEY;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    input.ki.dwExtraInfo = static_cast<ULONG_PTR>((PROBE_TAG << 32) | (sequence & 0xFFFFFFFFULL));
+    // Refused while an elevated window is in front: nothing can be learnt then.
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
 
 }  // namespace
 
@@ -50,39 +76,45 @@ HookService& HookService::instance() {
 }
 
 HookService::~HookService() {
-    if (thread_.joinable()) {
-        PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
-        thread_.detach();
+    if (watchdog_.joinable()) {
+        watchdog_stop_->set();
+        watchdog_.detach();
+    }
+    if (hook_thread_.joinable()) {
+        PostThreadMessageW(hook_thread_id_.load(), WM_QUIT, 0, 0);
+        hook_thread_.detach();
     }
 }
 
 HookId HookService::add(HookCallback callback) {
-    return add_entry(std::move(callback), std::nullopt);
+    Entry entry;
+    entry.callback = std::move(callback);
+    return add_entry(std::move(entry));
 }
 
 HookId HookService::add_hotkey(std::string key_name, std::function<void()> on_press) {
-    return add_entry({}, Hotkey{std::move(key_name), std::move(on_press), false});
+    auto hotkey = std::make_shared<Hotkey>();
+    hotkey->key_name = std::move(key_name);
+    hotkey->on_press = std::move(on_press);
+    Entry entry;
+    entry.hotkey = std::move(hotkey);
+    return add_entry(std::move(entry));
 }
 
-HookId HookService::add_entry(HookCallback callback, std::optional<Hotkey> hotkey) {
-    std::lock_guard control(control_mutex_);
-    HookId id = 0;
-    {
-        std::lock_guard lock(callbacks_mutex_);
-        id = next_id_++;
-        if (hotkey) {
-            hotkeys_.emplace(id, std::move(*hotkey));
-        } else {
-            callbacks_.emplace(id, std::move(callback));
-        }
-    }
-    if (!thread_.joinable()) {
+HookId HookService::add_entry(Entry entry) {
+    const std::lock_guard control(control_mutex_);
+    entry.id = next_id_++;
+    const HookId id = entry.id;
+    auto table = std::make_unique<Table>(current_ ? *current_ : Table{});
+    table->push_back(std::move(entry));
+    const bool first = table->size() == 1;
+    publish(std::move(table));
+    if (first && !hook_thread_.joinable()) {
         try {
-            start_thread();
+            start_threads();
         } catch (...) {
-            std::lock_guard lock(callbacks_mutex_);
-            callbacks_.erase(id);
-            hotkeys_.erase(id);
+            publish(nullptr);
+            free_retired();
             throw;
         }
     }
@@ -90,67 +122,153 @@ HookId HookService::add_entry(HookCallback callback, std::optional<Hotkey> hotke
 }
 
 void HookService::remove(HookId id) {
-    std::lock_guard control(control_mutex_);
-    bool now_empty = false;
-    {
-        std::lock_guard lock(callbacks_mutex_);
-        callbacks_.erase(id);
-        hotkeys_.erase(id);
-        now_empty = callbacks_.empty() && hotkeys_.empty();
+    const std::lock_guard control(control_mutex_);
+    if (!current_) return;
+    auto table = std::make_unique<Table>();
+    for (const Entry& entry : *current_) {
+        if (entry.id != id) table->push_back(entry);
     }
-    // The hook thread takes callbacks_mutex_ itself, so it is joined without it.
-    if (now_empty) stop_thread();
+    if (table->size() == current_->size()) return;
+    const bool now_empty = table->empty();
+    publish(now_empty ? nullptr : std::move(table));
+    if (now_empty) stop_threads();
 }
 
-HookDecision HookService::decide(std::string_view key_name, KeyDirection direction) {
-    std::lock_guard lock(callbacks_mutex_);
+void HookService::publish(std::unique_ptr<const Table> table) {
+    table_.store(table.get(), std::memory_order_release);
+    std::unique_ptr<const Table> old = std::exchange(current_, std::move(table));
+    if (!old) return;
+    {
+        const std::lock_guard lock(retired_mutex_);
+        retired_.push_back(std::move(old));
+    }
+    const unsigned long thread_id = hook_thread_id_.load();
+    if (thread_id != 0) PostThreadMessageW(thread_id, FREE_TABLES_MESSAGE, 0, 0);
+}
+
+void HookService::free_retired() {
+    // Runs between two events on the hook thread, or with the thread gone: no
+    // callback can be reading a retired table.
+    std::vector<std::unique_ptr<const Table>> tables;
+    {
+        const std::lock_guard lock(retired_mutex_);
+        tables.swap(retired_);
+    }
+}
+
+HookDecision HookService::decide(std::string_view key_name, KeyDirection direction) const {
+    const Table* table = table_.load(std::memory_order_acquire);
+    if (table == nullptr) return HookDecision::Pass;
     bool hotkey = false;
-    for (auto& [id, entry] : hotkeys_) {
-        if (entry.key_name != key_name) continue;
+    for (const Entry& entry : *table) {
+        if (!entry.hotkey || entry.hotkey->key_name != key_name) continue;
         hotkey = true;
-        if (direction == KeyDirection::Down && !entry.held) entry.on_press();
-        entry.held = direction == KeyDirection::Down;
+        if (direction == KeyDirection::Down && !entry.hotkey->held->load()) {
+            entry.hotkey->on_press();
+        }
+        entry.hotkey->held->store(direction == KeyDirection::Down);
     }
     if (hotkey) return HookDecision::Swallow;
-    for (const auto& [id, callback] : callbacks_) {
-        if (callback(key_name) == HookDecision::Swallow) return HookDecision::Swallow;
+    for (const Entry& entry : *table) {
+        if (entry.callback && entry.callback(key_name) == HookDecision::Swallow) {
+            return HookDecision::Swallow;
+        }
     }
     return HookDecision::Pass;
 }
 
-void HookService::start_thread() {
-    std::promise<DWORD> installed;  // the thread id, or an exception
-    auto result = installed.get_future();
-    thread_ = std::thread([&installed] {
-        MSG message{};
-        // Creates this thread's message queue before anyone posts to it.
-        PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        std::unique_ptr<std::remove_pointer_t<HHOOK>, HookHandleCloser> hook(SetWindowsHookExW(
-            WH_KEYBOARD_LL, low_level_keyboard_proc, GetModuleHandleW(nullptr), 0));
-        if (!hook) {
-            installed.set_exception(std::make_exception_ptr(PlatformError(
-                "SetWindowsHookEx failed with error " + std::to_string(GetLastError()))));
-            return;
-        }
-        installed.set_value(GetCurrentThreadId());
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    });
-    try {
-        thread_id_ = result.get();
-    } catch (...) {
-        thread_.join();
-        throw;
+void HookService::probe_seen(std::uint64_t sequence) {
+    std::uint64_t seen = probe_seen_.load();
+    while (sequence > seen && !probe_seen_.compare_exchange_weak(seen, sequence)) {
     }
 }
 
-void HookService::stop_thread() {
-    if (!thread_.joinable()) return;
-    PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
-    thread_.join();
-    thread_id_ = 0;
+void HookService::set_reinstall_listener(std::function<void()> listener) {
+    const std::lock_guard lock(listener_mutex_);
+    reinstall_listener_ = std::move(listener);
+}
+
+void HookService::drop_hook_for_test() {
+    if (void* hook = hook_handle_.load()) UnhookWindowsHookEx(static_cast<HHOOK>(hook));
+}
+
+void HookService::run_hook_thread(std::promise<unsigned long>& started) {
+    set_current_thread_role(ThreadRole::KeyHook);
+    MSG message{};
+    // Creates this thread's message queue before anyone posts to it.
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    HHOOK hook = install_hook();
+    if (hook == nullptr) {
+        started.set_exception(std::make_exception_ptr(
+            PlatformError("SetWindowsHookEx failed with error " + std::to_string(GetLastError()))));
+        return;
+    }
+    hook_handle_.store(hook);
+    started.set_value(GetCurrentThreadId());
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == nullptr && message.message == FREE_TABLES_MESSAGE) {
+            free_retired();
+        } else if (message.hwnd == nullptr && message.message == REINSTALL_MESSAGE) {
+            UnhookWindowsHookEx(hook);  // fails harmlessly when Windows removed it
+            if (HHOOK again = install_hook()) hook = again;
+            hook_handle_.store(hook);
+        } else {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    UnhookWindowsHookEx(hook);
+    hook_handle_.store(nullptr);
+}
+
+void HookService::run_watchdog() {
+    const WakeEvent& stop = *watchdog_stop_;
+    while (wait_for(PROBE_INTERVAL, &stop) == WaitOutcome::Elapsed) {
+        const std::uint64_t sequence = probe_sent_.fetch_add(1) + 1;
+        if (!send_probe(sequence)) continue;
+        const auto deadline = std::chrono::steady_clock::now() + PROBE_TIMEOUT;
+        bool seen = false;
+        while (!(seen = probe_seen_.load() >= sequence) &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (wait_for(PROBE_POLL, &stop) == WaitOutcome::Woken) return;
+        }
+        if (seen) continue;
+        PostThreadMessageW(hook_thread_id_.load(), REINSTALL_MESSAGE, 0, 0);
+        reinstalls_.fetch_add(1);
+        std::function<void()> listener;
+        {
+            const std::lock_guard lock(listener_mutex_);
+            listener = reinstall_listener_;
+        }
+        if (listener) listener();
+    }
+}
+
+void HookService::start_threads() {
+    std::promise<unsigned long> started;  // the thread id, or an exception
+    auto result = started.get_future();
+    hook_thread_ = std::thread([this, &started] { run_hook_thread(started); });
+    try {
+        hook_thread_id_.store(result.get());
+    } catch (...) {
+        hook_thread_.join();
+        throw;
+    }
+    watchdog_stop_ = std::make_unique<WakeEvent>();
+    watchdog_ = std::thread([this] { run_watchdog(); });
+}
+
+void HookService::stop_threads() {
+    if (watchdog_.joinable()) {
+        watchdog_stop_->set();
+        watchdog_.join();
+    }
+    if (hook_thread_.joinable()) {
+        PostThreadMessageW(hook_thread_id_.load(), WM_QUIT, 0, 0);
+        hook_thread_.join();
+        hook_thread_id_.store(0);
+    }
+    free_retired();
 }
 
 }  // namespace platform::win32

@@ -80,6 +80,12 @@ class Win32KeyHook final : public KeyHook {
         win32::HookService::instance().remove(id);
     }
 
+    bool own_events_pass_hooks() const override { return true; }
+
+    void set_reinstall_listener(std::function<void()> listener) override {
+        win32::HookService::instance().set_reinstall_listener(std::move(listener));
+    }
+
     void remove_all_hooks() override {
         std::set<HookId> ids;
         {

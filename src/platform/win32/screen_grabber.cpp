@@ -53,8 +53,9 @@ class Win32ScreenGrabber final : public ScreenGrabber {
                                 " is not wholly on the screen");
         }
         ensure_capacity(width, height);
-        if (!BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), x, y,
-                    SRCCOPY | CAPTUREBLT)) {
+        // No CAPTUREBLT: the game's window is no layered window, and the flag
+        // makes the system hide and show the cursor around every grab.
+        if (!BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), x, y, SRCCOPY)) {
             throw PlatformError("BitBlt of " + describe(x, y, width, height) + " failed (error " +
                                 std::to_string(GetLastError()) + ")");
         }

@@ -39,24 +39,40 @@ void QtDetectionView::set_status_text(std::string text) {
 }
 
 void QtDetectionView::set_status_warning(const QString& warning) {
+    replace_warning(&QtDetectionView::status_warning_, warning);
+}
+
+void QtDetectionView::set_frame_warning(std::string text) {
+    post([this, text = std::move(text)] {
+        replace_warning(&QtDetectionView::frame_warning_, QString::fromStdString(text));
+    });
+}
+
+QString QtDetectionView::warning_lines() const {
+    QString lines;
+    for (const QString* warning : {&status_warning_, &frame_warning_}) {
+        if (!warning->isEmpty()) lines += QLatin1Char('\n') + *warning;
+    }
+    return lines;
+}
+
+void QtDetectionView::replace_warning(QString QtDetectionView::*warning, const QString& text) {
     // The label may have been written by others since (the control window's
-    // own status texts): that text is kept, without the old warning.
+    // own status texts): that text is kept, without the old warnings.
     if (QLabel* target = widgets_.status_label.data()) {
         status_text_ = target->text();
-        const QString old_suffix = QLatin1Char('\n') + status_warning_;
-        if (!status_warning_.isEmpty() && status_text_.endsWith(old_suffix)) {
-            status_text_.chop(old_suffix.size());
+        const QString old_lines = warning_lines();
+        if (!old_lines.isEmpty() && status_text_.endsWith(old_lines)) {
+            status_text_.chop(old_lines.size());
         }
     }
-    status_warning_ = warning;
+    this->*warning = text;
     show_status();
 }
 
 void QtDetectionView::show_status() {
     if (QLabel* target = widgets_.status_label.data()) {
-        target->setText(status_warning_.isEmpty()
-                            ? status_text_
-                            : status_text_ + QLatin1Char('\n') + status_warning_);
+        target->setText(status_text_ + warning_lines());
     }
 }
 void QtDetectionView::set_fps_text(std::string text) {

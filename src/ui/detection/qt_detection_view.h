@@ -52,6 +52,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     // cleared with an empty text (the foreground game runs elevated, ...).
     // GUI thread only.
     void set_status_warning(const QString& warning);
+    void set_frame_warning(std::string text) override;
     void set_fps_text(std::string text) override;
     void set_fps_tooltip(std::string text) override;
     void set_match_value_text(std::string text) override;
@@ -79,8 +80,12 @@ class QtDetectionView final : public QObject, public DetectionView {
 
   private:
     void show_status();
+    // The warnings under the status text, each on its own line ("" for none).
+    QString warning_lines() const;
+    void replace_warning(QString QtDetectionView::*warning, const QString& text);
     QString status_text_;     // GUI thread only
     QString status_warning_;  // GUI thread only
+    QString frame_warning_;   // GUI thread only
 
     template <typename Work>
     void post(Work work);

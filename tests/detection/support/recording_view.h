@@ -52,6 +52,7 @@ class RecordingView final : public DetectionView {
         events_.push_back("alert:reaction");
     }
     void show_run_failure(std::string text) override { record("failure:" + text); }
+    void set_frame_warning(std::string text) override { record("frame_warning:" + text); }
     void record_score(const ScoreSample& sample) override {
         const std::lock_guard lock(mutex_);
         scores_.push_back(sample);

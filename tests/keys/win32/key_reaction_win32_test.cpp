@@ -7,9 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "../fixed_slots.h"
 #include "../observed_block.h"
@@ -17,6 +21,8 @@
 #include "keys/key_actions.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
+#include "platform/win32/hook_service.h"
+#include "support/wait.h"
 #include "test_windows.h"
 
 namespace keys {
@@ -181,6 +187,112 @@ TEST_F(KeyReactionWin32Test, BackKeyTapPassesABlockOfTheBackKey) {
                                                                      {RELEASE, VK_W},
                                                                      {PRESS, VK_SENTINEL},
                                                                      {RELEASE, VK_SENTINEL}}));
+}
+
+// The real key hook facility, with the order of hook installations and sent
+// keys written down.
+class OrderedKeyHook final : public platform::KeyHook {
+  public:
+    explicit OrderedKeyHook(std::shared_ptr<platform::KeyHook> inner) : inner_(std::move(inner)) {}
+    void send_key(std::string_view name, platform::KeyDirection direction) override {
+        inner_->send_key(name, direction);
+        note(std::string(direction == platform::KeyDirection::Up ? "up " : "down ") +
+             std::string(name));
+    }
+    void send_scan_code(int scan_code, platform::KeyDirection direction) override {
+        inner_->send_scan_code(scan_code, direction);
+    }
+    platform::HookId add_hook(platform::HookCallback callback) override {
+        const platform::HookId id = inner_->add_hook(std::move(callback));
+        note("hook");
+        return id;
+    }
+    void remove_hook(platform::HookId id) override { inner_->remove_hook(id); }
+    void remove_all_hooks() override { inner_->remove_all_hooks(); }
+    bool own_events_pass_hooks() const override { return inner_->own_events_pass_hooks(); }
+    void set_reinstall_listener(std::function<void()> listener) override {
+        inner_->set_reinstall_listener(std::move(listener));
+    }
+    std::vector<std::string> order() {
+        const std::lock_guard lock(mutex_);
+        return order_;
+    }
+
+  private:
+    void note(std::string what) {
+        const std::lock_guard lock(mutex_);
+        order_.push_back(std::move(what));
+    }
+    std::shared_ptr<platform::KeyHook> inner_;
+    std::mutex mutex_;
+    std::vector<std::string> order_;
+};
+
+TEST_F(KeyReactionWin32Test, TheBlockSwallowsTheKeyBeforeItsKeyUpIsSent) {
+    auto ordered = std::make_shared<OrderedKeyHook>(devices.key_hook);
+    const KeyboardDevices ordered_devices{devices.input, ordered, devices.console};
+    VirtualKeyboard ordered_keyboard{ordered_devices};
+    ObservedBlock ordered_block;
+    KeyActions ordered_actions{ordered_keyboard, slots, ordered_devices, ordered_block.wait()};
+    struct EndBlock {
+        ObservedBlock& block;
+        KeyActions& actions;
+        ~EndBlock() {
+            block.let_end();
+            EXPECT_TRUE(actions.wait_for_blocks(ObservedBlock::WAIT_LIMIT));
+        }
+    } end_block{ordered_block, ordered_actions};
+
+    slots.slots[1] = {"alpha.d", "字母 d", true};
+    user_key(VK_D, PRESS);
+    ASSERT_TRUE(windows.wait_for_key(PRESS, VK_D));
+    const auto held = ordered_actions.get_pressed_configured_keys();
+    ASSERT_EQ(held.size(), 1u);
+    windows.clear();
+    ordered_actions.release_specific_key(held[0].type, held[0], 640, 360);
+    ASSERT_TRUE(ordered_block.wait_until_hooked());
+    EXPECT_EQ(ordered->order(), (std::vector<std::string>{"hook", "up d"}));
+
+    // The key-up passes its own block; the user's auto-repeat does not.
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));
+    user_key(VK_D, PRESS);
+    user_key(VK_D, PRESS);
+    user_tap(VK_SENTINEL);
+    ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_SENTINEL));
+    EXPECT_EQ(received(), (std::vector<std::pair<KeyEventType, int>>{
+                              {RELEASE, VK_D}, {PRESS, VK_SENTINEL}, {RELEASE, VK_SENTINEL}}));
+}
+
+TEST_F(KeyReactionWin32Test, AHookThatWindowsDroppedIsInstalledAgainAndSwallowsAgain) {
+    std::atomic<int> notices{0};
+    const std::shared_ptr<void> run_hook = actions.hold_hook_for_run([&notices](std::string text) {
+        if (text == HOOK_REINSTALLED_TEXT) notices.fetch_add(1);
+    });
+    ASSERT_NE(run_hook, nullptr);
+    actions.block_specific_key("d");
+    ASSERT_TRUE(block.wait_until_hooked());
+
+    auto& service = platform::win32::HookService::instance();
+    const int reinstalls = service.reinstall_count();
+    service.drop_hook_for_test();
+    ASSERT_TRUE(test_support::wait_until([&] { return service.reinstall_count() > reinstalls; },
+                                         std::chrono::seconds(20)));
+    EXPECT_GE(notices.load(), 1);
+
+    // Swallowing again once the reinstalled hook is in place: taps of D that
+    // still got through while the hook was being put back are not counted.
+    ASSERT_TRUE(test_support::wait_until(
+        [&] {
+            windows.clear();
+            user_tap(VK_D);
+            user_tap(VK_SENTINEL);
+            if (!windows.wait_for_key(RELEASE, VK_SENTINEL)) return false;
+            for (const auto& key : received()) {
+                if (key.second == VK_D) return false;
+            }
+            return true;
+        },
+        std::chrono::seconds(20)));
 }
 
 }  // namespace

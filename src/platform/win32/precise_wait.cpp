@@ -1,0 +1,174 @@
+#include "platform/precise_wait.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// Older mingw headers lack these (Windows 10 1803 and later).
+constexpr DWORD kHighResolutionTimerFlag = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr ULONG kPowerThrottlingVersion = 1;
+constexpr ULONG kThrottleExecutionSpeed = 0x1;
+constexpr ULONG kThrottleIgnoreTimerResolution = 0x4;
+constexpr int kProcessPowerThrottlingClass = 4;  // ProcessPowerThrottling
+
+struct PowerThrottlingState {
+    ULONG version;
+    ULONG control_mask;
+    ULONG state_mask;
+};
+
+// Whether high-resolution timers can be had: -1 not yet known, 0 no, 1 yes.
+std::atomic<int> g_high_resolution{-1};
+
+HANDLE create_timer() {
+    if (g_high_resolution.load(std::memory_order_acquire) != 0) {
+        HANDLE timer =
+            CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimerFlag, TIMER_ALL_ACCESS);
+        if (timer != nullptr) {
+            g_high_resolution.store(1, std::memory_order_release);
+            return timer;
+        }
+        g_high_resolution.store(0, std::memory_order_release);
+    }
+    return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
+
+// One timer per waiting thread, made on its first wait and closed with it.
+class ThreadTimer {
+  public:
+    ThreadTimer() : handle_(create_timer()) {}
+    ~ThreadTimer() {
+        if (handle_ != nullptr) CloseHandle(handle_);
+    }
+    ThreadTimer(const ThreadTimer&) = delete;
+    ThreadTimer& operator=(const ThreadTimer&) = delete;
+    HANDLE handle() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+HANDLE thread_timer() {
+    thread_local ThreadTimer timer;
+    return timer.handle();
+}
+
+// Time left until the deadline in the timer's 100 ns units, rounded up.
+LONGLONG ticks_until(SteadyTime deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return ns <= 0 ? 0 : (ns + 99) / 100;
+}
+
+void opt_out_of_power_throttling() {
+    using SetInfo = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return;
+    const auto set_info =
+        reinterpret_cast<SetInfo>(GetProcAddress(kernel, "SetProcessInformation"));
+    if (set_info == nullptr) return;
+    PowerThrottlingState state{kPowerThrottlingVersion,
+                               kThrottleExecutionSpeed | kThrottleIgnoreTimerResolution, 0};
+    set_info(GetCurrentProcess(), kProcessPowerThrottlingClass, &state, sizeof(state));
+}
+
+using TimePeriodCall = UINT(WINAPI*)(UINT);
+
+// timeBeginPeriod / timeEndPeriod from winmm, loaded on first need.
+TimePeriodCall time_period_call(const char* name) {
+    HMODULE winmm = LoadLibraryW(L"winmm.dll");
+    if (winmm == nullptr) return nullptr;
+    return reinterpret_cast<TimePeriodCall>(GetProcAddress(winmm, name));
+}
+
+std::mutex g_scope_mutex;
+int g_scope_count = 0;
+bool g_period_held = false;
+
+}  // namespace
+
+struct WakeEvent::Impl {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~Impl() {
+        if (event != nullptr) CloseHandle(event);
+    }
+};
+
+WakeEvent::WakeEvent() : impl_(std::make_unique<Impl>()) {}
+WakeEvent::~WakeEvent() = default;
+
+void WakeEvent::set() {
+    SetEvent(impl_->event);
+}
+
+bool WakeEvent::is_set() const {
+    return WaitForSingleObject(impl_->event, 0) == WAIT_OBJECT_0;
+}
+
+WaitOutcome wait_until(SteadyTime deadline, const WakeEvent* wake) {
+    HANDLE wake_handle = wake != nullptr ? wake->impl().event : nullptr;
+    if (wake_handle != nullptr && WaitForSingleObject(wake_handle, 0) == WAIT_OBJECT_0) {
+        return WaitOutcome::Woken;
+    }
+    const LONGLONG ticks = ticks_until(deadline);
+    if (ticks == 0) return WaitOutcome::Elapsed;
+
+    HANDLE timer = thread_timer();
+    LARGE_INTEGER due{};
+    due.QuadPart = -ticks;  // negative: relative to now
+    if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+        // No timer: the coarse wait is still better than none.
+        const DWORD ms = static_cast<DWORD>((ticks + 9999) / 10000);
+        if (wake_handle != nullptr) {
+            return WaitForSingleObject(wake_handle, ms) == WAIT_OBJECT_0 ? WaitOutcome::Woken
+                                                                         : WaitOutcome::Elapsed;
+        }
+        Sleep(ms);
+        return WaitOutcome::Elapsed;
+    }
+    if (wake_handle == nullptr) {
+        WaitForSingleObject(timer, INFINITE);
+        return WaitOutcome::Elapsed;
+    }
+    const HANDLE handles[2] = {wake_handle, timer};
+    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (result == WAIT_OBJECT_0) {
+        CancelWaitableTimer(timer);
+        return WaitOutcome::Woken;
+    }
+    return WaitOutcome::Elapsed;
+}
+
+WaitOutcome wait_for(std::chrono::nanoseconds duration, const WakeEvent* wake) {
+    return wait_until(std::chrono::steady_clock::now() + duration, wake);
+}
+
+TimerResolution timer_resolution() {
+    if (g_high_resolution.load(std::memory_order_acquire) < 0) thread_timer();
+    return g_high_resolution.load(std::memory_order_acquire) == 1
+               ? TimerResolution::HighResolutionTimer
+               : TimerResolution::SystemPeriod1ms;
+}
+
+TimingScope::TimingScope() {
+    const std::lock_guard lock(g_scope_mutex);
+    if (g_scope_count++ > 0) return;
+    opt_out_of_power_throttling();
+    if (timer_resolution() == TimerResolution::HighResolutionTimer) return;
+    if (const auto begin = time_period_call("timeBeginPeriod")) {
+        g_period_held = begin(1) == 0;  // TIMERR_NOERROR
+    }
+}
+
+TimingScope::~TimingScope() {
+    const std::lock_guard lock(g_scope_mutex);
+    if (--g_scope_count > 0 || !g_period_held) return;
+    if (const auto end = time_period_call("timeEndPeriod")) end(1);
+    g_period_held = false;
+}
+
+}  // namespace platform

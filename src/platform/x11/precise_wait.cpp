@@ -1,0 +1,73 @@
+#include "platform/precise_wait.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+
+namespace platform {
+
+struct WakeEvent::Impl {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    bool set = false;
+};
+
+WakeEvent::WakeEvent() : impl_(std::make_unique<Impl>()) {}
+WakeEvent::~WakeEvent() = default;
+
+void WakeEvent::set() {
+    {
+        const std::lock_guard lock(impl_->mutex);
+        impl_->set = true;
+    }
+    impl_->changed.notify_all();
+}
+
+bool WakeEvent::is_set() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->set;
+}
+
+namespace {
+
+// steady_clock is CLOCK_MONOTONIC in libstdc++ and libc++.
+timespec monotonic_timespec(SteadyTime deadline) {
+    const auto since = deadline.time_since_epoch();
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(secs.count());
+    ts.tv_nsec = static_cast<long>(nanos.count());
+    return ts;
+}
+
+}  // namespace
+
+WaitOutcome wait_until(SteadyTime deadline, const WakeEvent* wake) {
+    if (wake == nullptr) {
+        const timespec ts = monotonic_timespec(deadline);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+        return WaitOutcome::Elapsed;
+    }
+    // A steady-clock deadline waits through pthread_cond_clockwait on
+    // CLOCK_MONOTONIC: as exact as clock_nanosleep, and wakeable.
+    auto& impl = wake->impl();
+    std::unique_lock lock(impl.mutex);
+    const bool woken = impl.changed.wait_until(lock, deadline, [&] { return impl.set; });
+    return woken ? WaitOutcome::Woken : WaitOutcome::Elapsed;
+}
+
+WaitOutcome wait_for(std::chrono::nanoseconds duration, const WakeEvent* wake) {
+    return wait_until(std::chrono::steady_clock::now() + duration, wake);
+}
+
+TimerResolution timer_resolution() {
+    return TimerResolution::Native;
+}
+
+TimingScope::TimingScope() = default;
+TimingScope::~TimingScope() = default;
+
+}  // namespace platform
