@@ -231,6 +231,21 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
     }
 }
 
+TEST_F(MatchingTest, AThresholdTextThatStopsBeingValidKeepsTheRunOnTheLastValidOne) {
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    h.state.set_threshold("0.95");
+    for (const char* text : {"abc", "", "0.", "1.5"}) {
+        SCOPED_TRACE(text);
+        h.state.set_threshold(text);
+        push_frames(1, scene());
+        const std::vector<MatchResult> results = take_results(1);
+        ASSERT_EQ(results.size(), 1U);
+        EXPECT_TRUE(results[0].match_found);
+    }
+    EXPECT_EQ(count_lines_starting(h.console, "匹配线程 0 错误: "), 0);
+}
+
 TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
     struct Case {
         const char* what;
@@ -238,8 +253,6 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         std::string line;  // empty: only the prefix is known (OpenCV's text)
     };
     const Case cases[] = {
-        {"threshold no number", [](DetectionState& s) { s.set_threshold("abc"); },
-         "匹配线程 0 错误: 'abc' 不是数字"},
         {"no template", [](DetectionState& s) { s.set_template(nullptr); },
          "匹配线程 0 错误: 模板图片未加载"},
         {"template one pixel wider than the region",

@@ -24,7 +24,7 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     if (!templ) throw TemplateMissing();
     // Read afresh for every frame; the matcher needs it to decide the frame
     // (exact scores near and above it, a proof for frames far below it).
-    const double threshold = parse_decimal(engine.services.state.threshold());
+    const double threshold = engine.services.state.usable_threshold();
     const matching::ThresholdDecision decision = decide_frame(frame.original, *templ, threshold);
     Clock& clock = engine.services.clock;
     frame.stages.decided_s = clock.now_s();

@@ -37,7 +37,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     }
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
-    const double threshold = parse_decimal(s.state.threshold());
+    const double threshold = s.state.usable_threshold();
     const matching::ThresholdDecision decision = decide_frame(image, *templ, threshold);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
