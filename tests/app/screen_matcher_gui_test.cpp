@@ -102,11 +102,11 @@ TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     EXPECT_FALSE(has_config());
 
     // The resolution buttons work before any settings file exists.
-    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(3, 5, CV_8UC3, cv::Scalar(9, 9, 9))));
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(9, 15, CV_8UC3, cv::Scalar(9, 9, 9))));
     gui.widgets().resolution_2k->click();
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     ASSERT_TRUE(gui.current_template());
-    EXPECT_EQ(gui.current_template()->size(), cv::Size(5, 3));
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(15, 9));
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k模板: 2k.png"));
     gui.widgets().resolution_1k->click();
     EXPECT_FALSE(gui.current_template());  // never the 2K picture for 1K
@@ -164,7 +164,7 @@ TEST_F(ScreenMatcherGuiTest, TypingAndPresetsWriteTheThresholdAndSave) {
 }
 
 TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
-    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(4, 6, CV_8UC3, cv::Scalar(1, 2, 3))));
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(10, 12, CV_8UC3, cv::Scalar(1, 2, 3))));
     write("last_config.json", R"({
         "template_path": ["model/1k.png", "model/2k.png"],
         "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
@@ -185,8 +185,8 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     ASSERT_TRUE(gui.region_tools().border_shown());
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     ASSERT_TRUE(gui.current_template());
-    EXPECT_EQ(gui.current_template()->size(), cv::Size(6, 4));
-    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 6x4"));
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(12, 10));
+    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 12x10"));
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("5"));
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k检测区域设置"));
 

@@ -197,7 +197,7 @@ TEST(LoadLastConfig, ShortArraysFallBackToDefaultsWithoutAWord) {
 class UpdateResolutionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const cv::Mat image(5, 7, CV_8UC3, cv::Scalar(0, 0, 255));
+        const cv::Mat image(10, 14, CV_8UC3, cv::Scalar(0, 0, 255));
         ASSERT_TRUE(cv::imwrite((dir_.path() / "t2k.png").string(), image));
         dir_.write("broken.png", "not an image");
     }
@@ -225,7 +225,7 @@ TEST_F(UpdateResolutionTest, TemplateAndRegionHalves) {
 
     // 2k: the template loads and its region is written, numbers as text.
     EXPECT_EQ(run("2k", file),
-              (Calls{"template_path=" + path("t2k.png"), "template=7x5 t2k.png",
+              (Calls{"template_path=" + path("t2k.png"), "template=14x10 t2k.png",
                      "status=已加载2k模板: t2k.png", "region.x=5", "region.y=6", "region.width=7",
                      "region.height=8", "status=已加载2k检测区域设置"}));
     // 1k: the file is missing, so no template is left in use and the status

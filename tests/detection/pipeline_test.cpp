@@ -215,7 +215,9 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
                      [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
     // Noise that does not contain the template: a poor score, but at least 0.
     const cv::Mat unrelated = noise_image(REGION_WIDTH, REGION_HEIGHT, 99);
-    for (const Case c : {Case{"0.9", false}, Case{"0", true}, Case{"1.5", false}}) {
+    // "1.5" is no threshold: the last valid one (0.1) stays in use.
+    for (const Case c :
+         {Case{"0.9", false}, Case{"0.1", true}, Case{"1.5", true}, Case{"1.0", false}}) {
         SCOPED_TRACE(c.threshold);
         h.state.set_threshold(c.threshold);
         push_frames(3, unrelated);

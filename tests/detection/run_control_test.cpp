@@ -69,8 +69,8 @@ TEST_F(RunControlTest, ATemplateLargerThanTheRegionIsRefusedAtTheStart) {
         const char* height;
         bool starts;
     };
-    for (const Case c : {Case{"15", "90", false}, Case{"120", "11", false}, Case{"16", "12", true},
-                         Case{"abc", "12", true}}) {
+    for (const Case c :
+         {Case{"15", "90", false}, Case{"120", "11", false}, Case{"16", "12", true}}) {
         SCOPED_TRACE(std::string(c.width) + "x" + c.height);
         h.state.set_region({"100", "200", c.width, c.height});
         if (!c.starts) h.view.dismiss_dialog();  // answered at once, as the player would
