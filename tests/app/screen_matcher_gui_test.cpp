@@ -279,7 +279,7 @@ TEST_F(ScreenMatcherGuiTest, ABadFieldCostsThatFieldOnlyAndTheFileIsKept) {
 }
 
 TEST_F(ScreenMatcherGuiTest, TheResolutionTemplateLoadsAfterAnEmptyOrBrokenFile) {
-    ASSERT_TRUE(cv::imwrite("model/4k.png", cv::Mat(12, 20, CV_8UC3, cv::Scalar(0, 0, 255))));
+    ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(12, 20, CV_8UC3, cv::Scalar(0, 0, 255))));
     for (const char* file : {"", "{\"threshold\": ", "[1, 2]"}) {
         SCOPED_TRACE(file);
         write("last_config.json", file);

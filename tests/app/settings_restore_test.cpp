@@ -252,9 +252,12 @@ TEST_F(UpdateResolutionTest, ShortTemplateArrayTakesTheDefaultPathAndBadEntriesF
         run("1k", R"({"screen_region": [{"x": "1", "y": "2", "width": "3"}]})"),
         (Calls{"template_path=model/1k.png", "template=none 1k.png", "region.x=1", "region.y=2",
                "region.width=3", "status=更新分辨率设置出错: 区域设置缺少 height"}));
+    // An unparsable file still gives the resolution's default template.
     const Calls invalid = run("1k", "{oops");
-    ASSERT_EQ(invalid.size(), 1u);
-    EXPECT_EQ(invalid[0].rfind("status=更新分辨率设置出错: ", 0), 0u);
+    ASSERT_EQ(invalid.size(), 3u);
+    EXPECT_EQ(invalid[0], "template_path=model/1k.png");
+    EXPECT_EQ(invalid[1], "template=none 1k.png");
+    EXPECT_EQ(invalid[2].rfind("status=更新分辨率设置出错: ", 0), 0u);
 }
 
 }  // namespace
