@@ -2,11 +2,12 @@
 
 #include "app/unavailable_keyboard.h"
 #include "common/console.h"
+#include "keys/key_guard.h"
 #include "ui/qt_message_dialogs.h"
 
 namespace app {
 
-GuiServices default_gui_services() {
+GuiServices default_gui_services(std::shared_ptr<platform::GuardianChannel> key_guardian) {
     GuiServices services;
     services.dialogs = std::make_shared<ui::QtMessageDialogs>();
     services.open_screen_grabber = [] { return platform::open_screen_grabber(); };
@@ -14,17 +15,17 @@ GuiServices default_gui_services() {
         return platform::open_monitor_enumerator()->enumerate_monitors();
     };
     services.open_system_info = [] { return platform::open_system_info(); };
-    services.open_input = []() -> std::shared_ptr<platform::Input> {
+    services.open_input = [key_guardian]() -> std::shared_ptr<platform::Input> {
         try {
-            return platform::open_input();
+            return keys::guard_input(platform::open_input(), key_guardian);
         } catch (const std::exception& e) {
             common::stdout_console().print_line(std::string("键盘输入不可用: ") + e.what());
             return unavailable_input(e.what());
         }
     };
-    services.open_key_hook = []() -> std::shared_ptr<platform::KeyHook> {
+    services.open_key_hook = [key_guardian]() -> std::shared_ptr<platform::KeyHook> {
         try {
-            return platform::open_key_hook();
+            return keys::guard_key_hook(platform::open_key_hook(), key_guardian);
         } catch (const std::exception& e) {
             common::stdout_console().print_line(std::string("按键钩子不可用: ") + e.what());
             return unavailable_key_hook(e.what());

@@ -6,6 +6,7 @@
 
 #include "platform/foreground.h"
 #include "platform/input.h"
+#include "platform/key_guardian.h"
 #include "platform/key_hook.h"
 #include "platform/monitors.h"
 #include "platform/screen_grabber.h"
@@ -31,6 +32,8 @@ struct GuiServices {
     std::function<platform::ForegroundAccess()> foreground_access;
 };
 
-GuiServices default_gui_services();
+// The real facilities. With a key guardian, every key the program injects is
+// recorded with it (keys/key_guard.h).
+GuiServices default_gui_services(std::shared_ptr<platform::GuardianChannel> key_guardian = nullptr);
 
 }  // namespace app

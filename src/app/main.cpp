@@ -1,13 +1,45 @@
 // Program entry: the control window, then the event loop until it closes.
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 #include <opencv2/core.hpp>
 
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
 #include "app/control/control_window.h"
+#include "app/gui_services.h"
 #include "app/screen_matcher_gui.h"
+#include "app/single_instance.h"
+#include "common/console.h"
+#include "keys/key_guard.h"
+#include "platform/monitors.h"
 #include "ui/qt_translations.h"
 #include "ui/theme.h"
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == keys::KEY_GUARDIAN_FLAG) {
+        return keys::run_key_guardian();
+    }
+    // Qt's own answer to a missing display is an English abort; say it in one
+    // line instead. Qt's windowless platforms (offscreen, minimal) need none.
+    const char* qt_platform = std::getenv("QT_QPA_PLATFORM");
+    const bool windowless =
+        qt_platform != nullptr && (std::string_view(qt_platform) == "offscreen" ||
+                                   std::string_view(qt_platform) == "minimal");
+    if (!windowless && !platform::desktop_available()) {
+        common::stdout_console().print_line("无法连接到显示器（没有可用的图形桌面），程序退出");
+        return 1;
+    }
+    // Started first and ended last: whatever key the program leaves down,
+    // however it ends, the guardian releases.
+    std::shared_ptr<platform::GuardianChannel> key_guardian;
+    try {
+        key_guardian = platform::start_key_guardian({}, keys::KEY_GUARDIAN_FLAG);
+    } catch (const std::exception& e) {
+        common::stdout_console().print_line(std::string("按键守护进程无法启动: ") + e.what());
+    }
     // The detection workers are the parallelism; OpenCV's own thread pool
     // (behind the matcher's rare Fourier-domain path) would only compete with
     // them.
@@ -17,8 +49,15 @@ int main(int argc, char* argv[]) {
     // file they stay English and nothing else changes.
     ui::install_qt_translations(application);
     ui::apply_application_theme();
+    const app::FolderInstanceLock instance_lock(QDir::currentPath());
+    if (instance_lock.outcome() == app::FolderInstanceLock::Outcome::HeldElsewhere) {
+        const QString message = app::second_instance_message();
+        common::stdout_console().print_line(message.toStdString());
+        QMessageBox::warning(nullptr, QStringLiteral("程序已在运行"), message);
+        return 1;
+    }
     app::ControlWindow root;
-    app::ScreenMatcherGUI gui(&root);
+    app::ScreenMatcherGUI gui(&root, app::default_gui_services(key_guardian));
     root.show();
     return QApplication::exec();
 }

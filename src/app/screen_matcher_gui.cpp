@@ -194,7 +194,7 @@ void ScreenMatcherGUI::bind_widgets() {
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {
-    widgets_.status_label->setText(text);
+    widgets_.status_label->setText(save_failure_.isEmpty() ? text : text + "\n" + save_failure_);
 }
 
 void ScreenMatcherGUI::plot_threshold() {

@@ -27,6 +27,10 @@ class RegionTools;
 struct RegionTexts;
 }  // namespace region
 
+namespace settings {
+enum class SaveReason;
+}
+
 namespace app {
 
 class ControlWindow;
@@ -150,6 +154,12 @@ class ScreenMatcherGUI : public QObject {
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object
     bool closing_ = false;
+    // The restore skipped values of the file there: it is copied aside before
+    // the first save replaces it.
+    bool keep_old_config_ = false;
+    // The last failed save's reason, shown under every status until a save
+    // succeeds.
+    QString save_failure_;
 };
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "detection/detection_state.h"
 
+#include <optional>
 #include <utility>
+
+#include "common/number_text.h"
 
 namespace detection {
 
@@ -18,7 +21,17 @@ T load(std::mutex& mutex, const T& field) {
 }  // namespace
 
 void DetectionState::set_threshold(std::string text) {
-    store(mutex_, threshold_, std::move(text));
+    const std::optional<double> value = common::parse_decimal(text);
+    const std::lock_guard lock(mutex_);
+    // Written so that NaN is refused as well.
+    if (value && *value >= MIN_USABLE_THRESHOLD && *value <= MAX_USABLE_THRESHOLD) {
+        usable_threshold_ = *value;
+    }
+    threshold_ = std::move(text);
+}
+double DetectionState::usable_threshold() const {
+    const std::lock_guard lock(mutex_);
+    return usable_threshold_;
 }
 std::string DetectionState::threshold() const {
     return load(mutex_, threshold_);

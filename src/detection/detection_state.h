@@ -31,6 +31,11 @@ class DetectionState final : public keys::KeySlotSource {
 
     void set_threshold(std::string text);
     std::string threshold() const;
+    // The threshold the workers use: the last published text that read as a
+    // number from 0.1 to 1.0. A text that stops being one during a run (the
+    // player is typing) leaves the run on the last valid threshold; before any
+    // valid text, the default 0.90.
+    double usable_threshold() const;
 
     void set_region(settings::RegionTexts region);
     settings::RegionTexts region() const;
@@ -64,7 +69,10 @@ class DetectionState final : public keys::KeySlotSource {
 
   private:
     mutable std::mutex mutex_;
+    static constexpr double MIN_USABLE_THRESHOLD = 0.1;
+    static constexpr double MAX_USABLE_THRESHOLD = 1.0;
     std::string threshold_ = "0.90";
+    double usable_threshold_ = 0.90;
     settings::RegionTexts region_;
     std::string key_interval_ = "2.0";
     std::string thread_count_ = "1";

@@ -69,7 +69,73 @@ std::optional<std::vector<unsigned char>> read_file(const std::filesystem::path&
     return bytes;
 }
 
+std::uint32_t big_endian(const std::vector<unsigned char>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::int32_t little_endian_32(const std::vector<unsigned char>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    return static_cast<std::int32_t>(value);
+}
+
+constexpr std::size_t PNG_WIDTH_OFFSET = 16;  // signature 8, length 4, "IHDR" 4
+constexpr std::size_t BMP_WIDTH_OFFSET = 18;  // file header 14, info header size 4
+constexpr unsigned char JPEG_MARKER = 0xff;
+
+// A JPEG's size is in its start-of-frame segment (markers C0 to CF, except
+// C4, C8 and CC, which are other segments); segments before it are skipped by
+// their lengths.
+std::optional<cv::Size> jpeg_size(const std::vector<unsigned char>& bytes) {
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != JPEG_MARKER) return std::nullopt;
+        const unsigned char marker = bytes[at + 1];
+        if (marker == JPEG_MARKER) {
+            ++at;  // fill byte
+            continue;
+        }
+        const std::size_t length = big_endian(bytes, at + 2, 2);
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (at + 9 > bytes.size()) return std::nullopt;
+            const auto height = static_cast<int>(big_endian(bytes, at + 5, 2));
+            const auto width = static_cast<int>(big_endian(bytes, at + 7, 2));
+            return cv::Size(width, height);
+        }
+        if (length < 2) return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<cv::Size> image_header_size(const std::vector<unsigned char>& bytes) {
+    if (starts_with(bytes, PNG_SIGNATURE, sizeof PNG_SIGNATURE)) {
+        if (bytes.size() < PNG_WIDTH_OFFSET + 8) return std::nullopt;
+        const std::uint32_t width = big_endian(bytes, PNG_WIDTH_OFFSET, 4);
+        const std::uint32_t height = big_endian(bytes, PNG_WIDTH_OFFSET + 4, 4);
+        constexpr std::uint32_t LARGEST = 0x7fffffff;
+        if (width > LARGEST || height > LARGEST) return std::nullopt;
+        return cv::Size(static_cast<int>(width), static_cast<int>(height));
+    }
+    if (starts_with(bytes, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE)) {
+        return jpeg_size(bytes);
+    }
+    if (starts_with(bytes, BMP_SIGNATURE, sizeof BMP_SIGNATURE)) {
+        if (bytes.size() < BMP_WIDTH_OFFSET + 8) return std::nullopt;
+        const std::int64_t width = little_endian_32(bytes, BMP_WIDTH_OFFSET);
+        std::int64_t height = little_endian_32(bytes, BMP_WIDTH_OFFSET + 4);
+        if (height < 0) height = -height;  // a top-down bitmap
+        if (width < 0 || height > 0x7fffffff) return std::nullopt;
+        return cv::Size(static_cast<int>(width), static_cast<int>(height));
+    }
+    return std::nullopt;
+}
 
 bool looks_like_colour_image(const std::vector<unsigned char>& bytes) {
     return is_template_format(bytes) && !is_palette_or_grey_file(bytes);
@@ -77,6 +143,12 @@ bool looks_like_colour_image(const std::vector<unsigned char>& bytes) {
 
 std::optional<cv::Mat> decode_colour_image(const std::vector<unsigned char>& bytes) {
     if (!looks_like_colour_image(bytes)) {
+        return std::nullopt;
+    }
+    // The memory a decode takes follows the header's claim, whatever the
+    // file's length: a claim beyond any screen is refused before decoding.
+    const std::optional<cv::Size> claimed = image_header_size(bytes);
+    if (!claimed || claimed->width > MAX_DECODED_SIDE_PX || claimed->height > MAX_DECODED_SIDE_PX) {
         return std::nullopt;
     }
     try {

@@ -49,8 +49,23 @@ TemplateLoad load_template(const fs::path& path) {
         const fs::file_status status = fs::status(path, ec);
         if (status.type() == fs::file_type::not_found) return TemplateLoadFailure::missing_file;
         if (!fs::is_regular_file(status)) return TemplateLoadFailure::unreadable;
+        // Even an uncompressed 8K bitmap is below this.
+        constexpr std::uintmax_t MAX_FILE_BYTES = 256u << 20;
+        if (const auto size = fs::file_size(path, ec); !ec && size > MAX_FILE_BYTES) {
+            return TemplateLoadFailure::too_large;
+        }
         const auto bytes = read_bytes(path);
         if (!bytes) return TemplateLoadFailure::unreadable;
+        if (const auto claimed = image_header_size(*bytes);
+            claimed && looks_like_colour_image(*bytes)) {
+            if (claimed->width < MIN_TEMPLATE_SIDE_PX || claimed->height < MIN_TEMPLATE_SIDE_PX) {
+                return TemplateLoadFailure::too_small;
+            }
+            if (claimed->width > MAX_TEMPLATE_WIDTH_PX ||
+                claimed->height > MAX_TEMPLATE_HEIGHT_PX) {
+                return TemplateLoadFailure::too_large;
+            }
+        }
         if (std::optional<cv::Mat> image = decode_colour_image(*bytes)) return *std::move(image);
         return looks_like_colour_image(*bytes) ? TemplateLoadFailure::unreadable
                                                : TemplateLoadFailure::not_colour_image;
@@ -67,6 +82,12 @@ std::string template_load_failure_text(TemplateLoadFailure failure) {
             return "无法读取或解码模板文件";
         case TemplateLoadFailure::not_colour_image:
             return "模板不是彩色的PNG、JPEG或BMP图片";
+        case TemplateLoadFailure::too_small:
+            return "模板太小（每边至少" + std::to_string(MIN_TEMPLATE_SIDE_PX) +
+                   "像素），请重新截取能量条模板";
+        case TemplateLoadFailure::too_large:
+            return "模板太大（最大" + std::to_string(MAX_TEMPLATE_WIDTH_PX) + "x" +
+                   std::to_string(MAX_TEMPLATE_HEIGHT_PX) + "像素），请重新截取能量条模板";
     }
     return "无法读取或解码模板文件";
 }

@@ -19,13 +19,23 @@ enum class TemplateLoadFailure {
     missing_file,      // no file at the path
     unreadable,        // the bytes could not be read, or the image inside is damaged
     not_colour_image,  // not a colour PNG, JPEG or BMP (another format, grey, palette)
+    too_small,         // a side below MIN_TEMPLATE_SIDE_PX: it would match anything
+    too_large,         // a side beyond the largest screen (MAX_TEMPLATE_WIDTH/HEIGHT_PX)
 };
+
+// A meter template is at least 8 x 8 pixels: smaller ones hold too few pixels
+// to tell the meter from any other part of the picture.
+inline constexpr int MIN_TEMPLATE_SIDE_PX = 8;
+// And at most a whole 8K screen, the largest region a screen gives.
+inline constexpr int MAX_TEMPLATE_WIDTH_PX = 7680;
+inline constexpr int MAX_TEMPLATE_HEIGHT_PX = 4320;
 
 // Either the template (3-channel BGR, as cv2_imread gives it) or the reason.
 using TemplateLoad = std::variant<cv::Mat, TemplateLoadFailure>;
 
 // Loads a template file by cv2_imread's rule, saying why when it does not
-// load. Never throws.
+// load. The size is checked from the file's header before decoding, so a
+// file claiming a huge image costs no memory. Never throws.
 TemplateLoad load_template(const std::filesystem::path& path);
 
 // The reason as one line of text for the player.

@@ -23,4 +23,8 @@ class MonitorEnumerator {
 // Throws PlatformError when the display cannot be opened.
 std::unique_ptr<MonitorEnumerator> open_monitor_enumerator();
 
+// Whether the program can show windows at all: on X11 whether the display
+// opens; on Windows always.
+bool desktop_available();
+
 }  // namespace platform

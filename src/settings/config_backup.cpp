@@ -40,24 +40,40 @@ fs::path free_backup_name(const fs::path& config_file) {
 
 }  // namespace
 
-std::optional<fs::path> back_up_unparsable_config(const fs::path& config_file) {
+namespace {
+
+enum class KeepWhen { Unparsable, Always };
+
+std::optional<fs::path> back_up(const fs::path& config_file, KeepWhen when) {
     std::optional<std::string> text;
     try {
         text = read_file_if_exists(config_file);
     } catch (const std::exception&) {
         text.reset();  // unreadable: the write will fail the same way
     }
-    if (!text || text->empty() || parses_as_object(*text)) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    if (when == KeepWhen::Unparsable && parses_as_object(*text)) {
         return std::nullopt;
     }
     const fs::path backup = free_backup_name(config_file);
     std::error_code ec;
     fs::copy_file(config_file, backup, fs::copy_options::none, ec);
     if (ec) {
-        throw std::runtime_error("无法备份无法解析的配置文件 " + backup.string() + ": " +
-                                 ec.message());
+        throw std::runtime_error("无法备份配置文件 " + backup.string() + ": " + ec.message());
     }
     return backup;
+}
+
+}  // namespace
+
+std::optional<fs::path> back_up_unparsable_config(const fs::path& config_file) {
+    return back_up(config_file, KeepWhen::Unparsable);
+}
+
+std::optional<fs::path> back_up_config(const fs::path& config_file) {
+    return back_up(config_file, KeepWhen::Always);
 }
 
 }  // namespace settings

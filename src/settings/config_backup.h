@@ -14,4 +14,8 @@ namespace settings {
 std::optional<std::filesystem::path> back_up_unparsable_config(
     const std::filesystem::path& config_file);
 
+// The same copy for a file that parses but held values the restore skipped:
+// kept whatever it holds (absent or empty files excepted).
+std::optional<std::filesystem::path> back_up_config(const std::filesystem::path& config_file);
+
 }  // namespace settings

@@ -86,6 +86,25 @@ void write_file_atomically(const fs::path& path, const std::string& content) {
     }
 }
 
+int remove_stale_temporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const bool digits_only =
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+        std::error_code type_ec;
+        if (!digits_only || !it->is_regular_file(type_ec)) continue;
+        std::error_code remove_ec;
+        if (fs::remove(it->path(), remove_ec)) ++removed;
+    }
+    return removed;
+}
+
 std::optional<std::string> read_file_if_exists(const fs::path& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) {

@@ -14,6 +14,11 @@ inline constexpr const char* LAST_CONFIG_FILE = "last_config.json";
 // Throws std::runtime_error with the system's reason on failure.
 void write_file_atomically(const std::filesystem::path& path, const std::string& content);
 
+// Removes the temporary files ("<file>.tmp-<digits>") that writes killed
+// before their rename left beside the file. Returns how many were removed;
+// files that cannot be removed stay (a later start tries again).
+int remove_stale_temporaries(const std::filesystem::path& path);
+
 // The whole file as bytes; nothing when it does not exist. Throws
 // std::runtime_error when it exists but cannot be read.
 std::optional<std::string> read_file_if_exists(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/number_text.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
@@ -33,15 +34,69 @@ bool flag_value(const char* key, const ordered_json& value) {
     return value.get<bool>();
 }
 
+// Texts are kept as strings; a number is taken in its JSON form, anything
+// else (objects, arrays, null, flags) is refused.
+std::string text_value(const std::string& key, const ordered_json& value) {
+    if (!value.is_string() && !value.is_number()) {
+        throw std::runtime_error(key + " 不是文本: " + value_text(value));
+    }
+    return value_text(value);
+}
+
+constexpr double MIN_THRESHOLD = 0.1;
+constexpr double MAX_THRESHOLD = 1.0;
+constexpr long long MIN_THREAD_COUNT = 1;
+constexpr long long MAX_THREAD_COUNT = 16;
+
+// The range checks of the numeric texts: a value no run would accept is not
+// restored, so the window keeps its default instead.
+std::string threshold_value(const std::string& key, const ordered_json& value) {
+    const std::string text = text_value(key, value);
+    const auto number = common::parse_decimal(text);
+    if (!number || *number < MIN_THRESHOLD || *number > MAX_THRESHOLD) {
+        throw std::runtime_error(key + " 超出范围 0.1 到 1.0: " + text);
+    }
+    return text;
+}
+
+std::string key_interval_value(const std::string& key, const ordered_json& value) {
+    const std::string text = text_value(key, value);
+    const auto number = common::parse_decimal(text);
+    if (!number || *number < 0.0) {
+        throw std::runtime_error(key + " 不是非负数: " + text);
+    }
+    return text;
+}
+
+std::string thread_count_value(const std::string& key, const ordered_json& value) {
+    const std::string text = text_value(key, value);
+    const auto number = common::parse_whole_number(text);
+    if (!number || *number < MIN_THREAD_COUNT || *number > MAX_THREAD_COUNT) {
+        throw std::runtime_error(key + " 超出范围 1 到 16: " + text);
+    }
+    return text;
+}
+
+std::string resolution_value(const std::string& key, const ordered_json& value) {
+    const std::string text = text_value(key, value);
+    if (!imaging::template_path_index(text)) {
+        throw std::runtime_error(key + " 不是已知的分辨率: " + text);
+    }
+    return text;
+}
+
+using TextCheck = std::string (*)(const std::string&, const ordered_json&);
+
 // One restored key and its typed write.
 struct RestoredField {
     std::string key;
     std::function<void(RestoreTarget&, const ordered_json&)> restore;
 };
 
-RestoredField text_field(std::string key, void (RestoreTarget::*write)(const std::string&)) {
-    return {std::move(key), [write](RestoreTarget& target, const ordered_json& value) {
-                (target.*write)(value_text(value));
+RestoredField text_field(std::string key, void (RestoreTarget::*write)(const std::string&),
+                         TextCheck check = text_value) {
+    return {key, [key, write, check](RestoreTarget& target, const ordered_json& value) {
+                (target.*write)(check(key, value));
             }};
 }
 
@@ -55,10 +110,10 @@ RestoredField flag_field(std::string key, void (RestoreTarget::*write)(bool)) {
 const std::vector<RestoredField>& restored_fields() {
     static const std::vector<RestoredField> fields = [] {
         std::vector<RestoredField> result = {
-            text_field("threshold", &RestoreTarget::restore_threshold),
-            text_field("key_interval", &RestoreTarget::restore_key_interval),
+            text_field("threshold", &RestoreTarget::restore_threshold, threshold_value),
+            text_field("key_interval", &RestoreTarget::restore_key_interval, key_interval_value),
             flag_field("use_multithread", &RestoreTarget::restore_use_multithread),
-            text_field("thread_count", &RestoreTarget::restore_thread_count),
+            text_field("thread_count", &RestoreTarget::restore_thread_count, thread_count_value),
             text_field("match_method", &RestoreTarget::restore_match_method),
             flag_field("auto_update_region", &RestoreTarget::restore_auto_update_region),
             flag_field("show_preview", &RestoreTarget::restore_show_preview),
@@ -66,13 +121,14 @@ const std::vector<RestoredField>& restored_fields() {
         for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
             const std::string letter(1, KEY_SLOT_LETTERS[slot]);
             result.push_back(
-                {letter + "_key", [slot](RestoreTarget& target, const ordered_json& value) {
-                     target.restore_slot_key(slot, value_text(value));
+                {letter + "_key", [letter, slot](RestoreTarget& target, const ordered_json& value) {
+                     target.restore_slot_key(slot, text_value(letter + "_key", value));
                  }});
-            result.push_back(
-                {letter + "_key_display", [slot](RestoreTarget& target, const ordered_json& value) {
-                     target.restore_slot_display(slot, value_text(value));
-                 }});
+            result.push_back({letter + "_key_display",
+                              [letter, slot](RestoreTarget& target, const ordered_json& value) {
+                                  target.restore_slot_display(
+                                      slot, text_value(letter + "_key_display", value));
+                              }});
         }
         for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
             const std::string key = "use_" + std::string(1, KEY_SLOT_LETTERS[slot]) + "_key";
@@ -84,8 +140,8 @@ const std::vector<RestoredField>& restored_fields() {
             flag_field("show_region_preview", &RestoreTarget::restore_show_region_preview));
         result.push_back(
             flag_field("show_match_notification", &RestoreTarget::restore_show_match_notification));
-        result.push_back(
-            text_field("selected_resolution", &RestoreTarget::restore_selected_resolution));
+        result.push_back(text_field("selected_resolution",
+                                    &RestoreTarget::restore_selected_resolution, resolution_value));
         return result;
     }();
     return fields;
@@ -117,23 +173,44 @@ void read_region(const ordered_json& regions, const std::string& resolution,
     }
 }
 
+// A settings file the player made read-only stays as it is: the rename of
+// the atomic write would otherwise replace it (and its mode) regardless.
+void refuse_read_only_file(const fs::path& config_file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(config_file, ec);
+    if (ec || !fs::is_regular_file(status)) {
+        return;  // absent, or not a file: the write itself says what is wrong
+    }
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        const std::u8string name = config_file.u8string();
+        throw std::runtime_error("配置文件是只读的，未保存: " +
+                                 std::string(name.begin(), name.end()));
+    }
+}
+
 }  // namespace
 
 SaveResult save_config(const SettingsState& state, const fs::path& config_file, SaveReason reason,
-                       common::Console& console) {
+                       common::Console& console, KeepOldFile keep) {
     SaveResult result;
     try {
+        refuse_read_only_file(config_file);
         // The merge below reads the same file; a broken one gives defaults,
         // so keep it before it is replaced.
-        if (const auto backup = back_up_unparsable_config(config_file)) {
+        const auto backup = keep == KeepOldFile::Always ? back_up_config(config_file)
+                                                        : back_up_unparsable_config(config_file);
+        if (backup) {
             const std::u8string name = backup->u8string();
-            result.backup_message = "配置文件无法解析，已备份为 " +
-                                    std::string(name.begin(), name.end()) + "，并写入新的配置";
+            result.backup_message =
+                std::string(keep == KeepOldFile::Always ? "配置文件中有无效的项，原文件已备份为 "
+                                                        : "配置文件无法解析，已备份为 ") +
+                std::string(name.begin(), name.end()) + "，并写入新的配置";
             console.print_line(*result.backup_message);
         }
         write_file_atomically(config_file, format_settings(get_current_config(state, config_file)));
         result.written = true;
     } catch (const std::exception& e) {
+        result.error = e.what();
         console.print_line(std::string(reason == SaveReason::Automatic ? "自动保存配置时出错: "
                                                                        : "保存最后配置时出错: ") +
                            e.what());
@@ -141,37 +218,52 @@ SaveResult save_config(const SettingsState& state, const fs::path& config_file, 
     return result;
 }
 
-bool load_last_config(const fs::path& config_file, RestoreTarget& target,
-                      common::Console& console) {
+RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& target,
+                               common::Console& console) {
+    RestoreResult result;
+    const auto report = [&console](const std::string& reason) {
+        console.print_line("加载最后配置时出错: " + reason);
+    };
+    ordered_json file;
     try {
         const auto text = read_file_if_exists(config_file);
-        if (text) {
-            const ordered_json file = parse_file(*text);
-            if (!file.is_object()) {
-                throw std::runtime_error("配置文件的顶层不是对象");
-            }
-            for (const RestoredField& field : restored_fields()) {
-                const auto it = file.find(field.key);
-                if (it == file.end()) {
-                    continue;
-                }
-                field.restore(target, *it);
-            }
+        if (!text) {
+            return result;
+        }
+        file = parse_file(*text);
+        if (!file.is_object()) {
+            throw std::runtime_error("配置文件的顶层不是对象");
         }
     } catch (const std::exception& e) {
-        console.print_line(std::string("加载最后配置时出错: ") + e.what());
-        return false;
+        report(e.what());
+        result.file_error = e.what();
+        return result;
     }
-    return true;
+    // Each key on its own: one bad value costs that key only.
+    for (const RestoredField& field : restored_fields()) {
+        const auto it = file.find(field.key);
+        if (it == file.end()) {
+            continue;
+        }
+        try {
+            field.restore(target, *it);
+        } catch (const std::exception& e) {
+            report(e.what());
+            result.skipped_keys.push_back(field.key);
+        }
+    }
+    return result;
 }
 
 ResolutionSettings read_resolution_settings(const fs::path& config_file,
                                             const std::string& resolution) {
     ResolutionSettings read;
+    // Whatever goes wrong below, the resolution's default template applies.
+    read.template_path = template_path_for(nullptr, resolution);
     try {
         const auto text = read_file_if_exists(config_file);
-        if (!text) {
-            read.template_path = template_path_for(nullptr, resolution);
+        // An empty file holds nothing to read (the restore has said so).
+        if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) {
             return read;
         }
         const ordered_json file = parse_file(*text);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 #include "settings/settings_state.h"
@@ -59,30 +60,57 @@ struct ResolutionSettings {
 
 enum class SaveReason { Automatic, Closing };
 
+// Which file already there is copied aside before the save replaces it.
+enum class KeepOldFile {
+    // Only a file that does not parse (the usual case).
+    IfUnparsable,
+    // Any file: the restore skipped some of its values.
+    Always,
+};
+
 struct SaveResult {
     bool written = false;
-    // Set when the file there did not parse and was kept aside first: the
-    // message that the console got, for the status text.
+    // Set when the file there was kept aside first: the message that the
+    // console got, for the status text.
     std::optional<std::string> backup_message;
+    // Set when nothing was written: the reason with the path, for the status.
+    std::optional<std::string> error;
 
     explicit operator bool() const { return written; }
 };
 
 // Writes the record built from the state; a failure prints its console line
 // ("自动保存配置时出错: {e}" or "保存最后配置时出错: {e}") and changes nothing.
-// A file that does not parse is copied aside (`back_up_unparsable_config`)
-// before it is overwritten, and nothing is written when that copy fails.
+// A file that does not parse (or any file, with KeepOldFile::Always) is copied
+// aside (`config_backup.h`) before it is overwritten, and nothing is written
+// when that copy fails. A file without write permission (read-only) is never
+// replaced: that is a failure too.
 SaveResult save_config(const SettingsState& state, const std::filesystem::path& config_file,
-                       SaveReason reason, common::Console& console);
+                       SaveReason reason, common::Console& console,
+                       KeepOldFile keep = KeepOldFile::IfUnparsable);
 
-// Start-up restore: every scalar key the file holds, in restore order. A
-// failure prints "加载最后配置时出错: {e}" and ends the restore at the failing
-// key; false then, and the resolution switch that follows a restore is skipped.
-bool load_last_config(const std::filesystem::path& config_file, RestoreTarget& target,
-                      common::Console& console);
+// What the start-up restore left out.
+struct RestoreResult {
+    // Why the file as a whole could not be read (unreadable, not JSON, not an
+    // object); nothing was restored then.
+    std::optional<std::string> file_error;
+    // Keys whose value had the wrong type or range, in restore order; every
+    // other key was restored.
+    std::vector<std::string> skipped_keys;
+
+    bool complete() const { return !file_error && skipped_keys.empty(); }
+};
+
+// Start-up restore: every scalar key the file holds, in restore order, each on
+// its own. A key whose value has the wrong type or range prints
+// "加载最后配置时出错: {e}" and is skipped; the others are still restored. A file
+// that cannot be read as a JSON object prints the same line and restores nothing.
+RestoreResult load_last_config(const std::filesystem::path& config_file, RestoreTarget& target,
+                               common::Console& console);
 
 // The template path and the region stored for a resolution. Read failures
-// (unparsable file, bad entries) end in `error`.
+// (unparsable file, bad entries) end in `error`; the template path is then the
+// resolution's default, so its template still loads.
 ResolutionSettings read_resolution_settings(const std::filesystem::path& config_file,
                                             const std::string& resolution);
 

@@ -103,11 +103,11 @@ TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     EXPECT_FALSE(has_config());
 
     // The resolution buttons work before any settings file exists.
-    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(3, 5, CV_8UC3, cv::Scalar(9, 9, 9))));
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(9, 15, CV_8UC3, cv::Scalar(9, 9, 9))));
     gui.widgets().resolution_2k->click();
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     ASSERT_TRUE(gui.current_template());
-    EXPECT_EQ(gui.current_template()->size(), cv::Size(5, 3));
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(15, 9));
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k模板: 2k.png"));
     gui.widgets().resolution_1k->click();
     EXPECT_FALSE(gui.current_template());  // never the 2K picture for 1K
@@ -165,7 +165,7 @@ TEST_F(ScreenMatcherGuiTest, TypingAndPresetsWriteTheThresholdAndSave) {
 }
 
 TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
-    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(4, 6, CV_8UC3, cv::Scalar(1, 2, 3))));
+    ASSERT_TRUE(cv::imwrite("model/2k.png", cv::Mat(10, 12, CV_8UC3, cv::Scalar(1, 2, 3))));
     write("last_config.json", R"({
         "template_path": ["model/1k.png", "model/2k.png"],
         "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
@@ -186,8 +186,8 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     ASSERT_TRUE(gui.region_tools().border_shown());
     EXPECT_EQ(gui.template_path(), QStringLiteral("model/2k.png"));
     ASSERT_TRUE(gui.current_template());
-    EXPECT_EQ(gui.current_template()->size(), cv::Size(6, 4));
-    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 6x4"));
+    EXPECT_EQ(gui.current_template()->size(), cv::Size(12, 10));
+    EXPECT_EQ(gui.widgets().template_size_label->text(), QStringLiteral("模板尺寸: 12x10"));
     EXPECT_EQ(gui.region_text(0).text(), QStringLiteral("5"));
     EXPECT_EQ(gui.widgets().status_label->text(), QStringLiteral("已加载2k检测区域设置"));
 
@@ -237,13 +237,98 @@ TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {
     EXPECT_EQ(kept_files, 1);
 }
 
-TEST_F(ScreenMatcherGuiTest, NonBooleanFlagStopsTheRestore) {
-    write("last_config.json",
-          R"({"threshold": "0.66", "use_w_key": "yes", "show_region_preview": true})");
+TEST_F(ScreenMatcherGuiTest, ABadFieldCostsThatFieldOnlyAndTheFileIsKept) {
+    const std::string player_file = R"({
+    "threshold": "0.66",
+    "use_multithread": "true",
+    "d_key": "alpha.f",
+    "d_key_display": "字母 f",
+    "use_d_key": true,
+    "show_region_preview": true,
+    "selected_resolution": "1k",
+    "screen_region": [{"x": "11", "y": "22", "width": "333", "height": "44"}]
+})";
+    write("last_config.json", player_file);
     ScreenMatcherGUI& gui = start();
     EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.66"));
-    EXPECT_TRUE(gui.widgets().use_w_key_check->isChecked());
-    EXPECT_FALSE(gui.widgets().show_region_preview_check->isChecked());
+    EXPECT_TRUE(gui.widgets().show_region_preview_check->isChecked());
+    EXPECT_EQ(gui.key_slots()[1].key, "alpha.f");
+    EXPECT_TRUE(gui.key_slots()[1].enabled);
+    EXPECT_EQ(gui.region_text(2).text(), QStringLiteral("333"));
+    EXPECT_TRUE(gui.widgets().status_label->text().contains(QStringLiteral("use_multithread")))
+        << gui.widgets().status_label->text().toStdString();
+
+    // The close writes the player's values, after keeping the file whole.
+    gui.save_last_config();
+    std::ifstream kept("last_config.json.bad", std::ios::binary);
+    ASSERT_TRUE(kept);
+    std::stringstream content;
+    content << kept.rdbuf();
+    EXPECT_EQ(content.str(), player_file);
+    const nlohmann::json saved = config();
+    EXPECT_EQ(saved["threshold"], "0.66");
+    EXPECT_EQ(saved["d_key"], "alpha.f");
+    EXPECT_EQ(saved["use_d_key"], true);
+    EXPECT_EQ(saved["screen_region"][0]["width"], "333");
+    EXPECT_TRUE(
+        gui.widgets().status_label->text().contains(QStringLiteral("last_config.json.bad")));
+
+    // Only once: the next save replaces a sound file.
+    gui.save_last_config();
+    int kept_files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        kept_files += entry.path().filename().string().rfind("last_config.json.bad", 0) == 0;
+    }
+    EXPECT_EQ(kept_files, 1);
+}
+
+TEST_F(ScreenMatcherGuiTest, TheResolutionTemplateLoadsAfterAnEmptyOrBrokenFile) {
+    ASSERT_TRUE(cv::imwrite("model/1k.png", cv::Mat(12, 20, CV_8UC3, cv::Scalar(0, 0, 255))));
+    for (const char* file : {"", "{\"threshold\": ", "[1, 2]"}) {
+        SCOPED_TRACE(file);
+        write("last_config.json", file);
+        ScreenMatcherGUI& gui = start();
+        ASSERT_TRUE(gui.current_template());
+        EXPECT_EQ(gui.current_template()->cols, 20);
+        EXPECT_TRUE(gui.widgets().status_label->text().contains(QStringLiteral("配置文件无法读取")))
+            << gui.widgets().status_label->text().toStdString();
+        gui_.reset();
+        root_.reset();
+    }
+}
+
+TEST_F(ScreenMatcherGuiTest, FailedSavesStayInTheStatusUntilOneSucceeds) {
+    // A folder where the settings file should be: every save fails.
+    fs::create_directory("last_config.json");
+    ScreenMatcherGUI& gui = start();
+    gui.save_last_config();
+    const QString failed = gui.widgets().status_label->text();
+    EXPECT_TRUE(failed.contains(QStringLiteral("保存配置失败")) &&
+                failed.contains(QStringLiteral("last_config.json")))
+        << failed.toStdString();
+    gui.set_status(QStringLiteral("其他状态"));
+    EXPECT_TRUE(gui.widgets().status_label->text().contains(QStringLiteral("保存配置失败")));
+
+    fs::remove("last_config.json");
+    gui.save_last_config();
+    EXPECT_FALSE(gui.widgets().status_label->text().contains(QStringLiteral("保存配置失败")));
+    EXPECT_TRUE(has_config());
+}
+
+TEST_F(ScreenMatcherGuiTest, StaleTemporaryFilesOfTheSettingsGoAtStart) {
+    for (const char* name : {"last_config.json.tmp-1", "last_config.json.tmp-4242424242"}) {
+        write(name, "{");
+    }
+    for (const char* name :
+         {"last_config.json.tmp-x", "other.json.tmp-1", "last_config.json.bad"}) {
+        write(name, "{");
+    }
+    start();
+    EXPECT_FALSE(fs::exists("last_config.json.tmp-1"));
+    EXPECT_FALSE(fs::exists("last_config.json.tmp-4242424242"));
+    EXPECT_TRUE(fs::exists("last_config.json.tmp-x"));
+    EXPECT_TRUE(fs::exists("other.json.tmp-1"));
+    EXPECT_TRUE(fs::exists("last_config.json.bad"));
 }
 
 TEST_F(ScreenMatcherGuiTest, BackKeyChoiceIsStoredAndSavedAtOnce) {

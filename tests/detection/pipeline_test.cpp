@@ -215,7 +215,9 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
                      [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
     // Noise that does not contain the template: a poor score, but at least 0.
     const cv::Mat unrelated = noise_image(REGION_WIDTH, REGION_HEIGHT, 99);
-    for (const Case c : {Case{"0.9", false}, Case{"0", true}, Case{"1.5", false}}) {
+    // "1.5" is no threshold: the last valid one (0.1) stays in use.
+    for (const Case c :
+         {Case{"0.9", false}, Case{"0.1", true}, Case{"1.5", true}, Case{"1.0", false}}) {
         SCOPED_TRACE(c.threshold);
         h.state.set_threshold(c.threshold);
         push_frames(3, unrelated);
@@ -258,6 +260,21 @@ TEST_F(MatchingTest, UnchangedPictureGetsTheSameResultAndIsCountedAsSkipped) {
     EXPECT_EQ(rates.repeated_per_s, 1.0);
 }
 
+TEST_F(MatchingTest, AThresholdTextThatStopsBeingValidKeepsTheRunOnTheLastValidOne) {
+    RunThread worker(engine, run,
+                     [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
+    h.state.set_threshold("0.95");
+    for (const char* text : {"abc", "", "0.", "1.5"}) {
+        SCOPED_TRACE(text);
+        h.state.set_threshold(text);
+        push_frames(1, scene());
+        const std::vector<MatchResult> results = take_results(1);
+        ASSERT_EQ(results.size(), 1U);
+        EXPECT_TRUE(results[0].match_found);
+    }
+    EXPECT_EQ(count_lines_starting(h.console, "匹配线程 0 错误: "), 0);
+}
+
 TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
     struct Case {
         const char* what;
@@ -265,8 +282,6 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         std::string line;  // empty: only the prefix is known (OpenCV's text)
     };
     const Case cases[] = {
-        {"threshold no number", [](DetectionState& s) { s.set_threshold("abc"); },
-         "匹配线程 0 错误: 'abc' 不是数字"},
         {"no template", [](DetectionState& s) { s.set_template(nullptr); },
          "匹配线程 0 错误: 模板图片未加载"},
         {"template one pixel wider than the region",

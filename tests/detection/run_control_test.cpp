@@ -62,6 +62,52 @@ TEST_F(RunControlTest, ThreadCountIsClampedToOneToSixteen) {
     }
 }
 
+TEST_F(RunControlTest, ATemplateLargerThanTheRegionIsRefusedAtTheStart) {
+    // The template is 16x12.
+    struct Case {
+        const char* width;
+        const char* height;
+        bool starts;
+    };
+    for (const Case c :
+         {Case{"15", "90", false}, Case{"120", "11", false}, Case{"16", "12", true}}) {
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height);
+        h.state.set_region({"100", "200", c.width, c.height});
+        if (!c.starts) h.view.dismiss_dialog();  // answered at once, as the player would
+        make_control();
+        control->toggle_matching();
+        if (c.starts) {
+            EXPECT_EQ(h.view.button_text(), "停止识别");
+            stop_and_clean_up();
+        } else {
+            const std::string status = "status:模板 (16x12) 大于检测区域 (" + std::string(c.width) +
+                                       "x" + c.height + ")，无法匹配";
+            EXPECT_TRUE(h.view.has_event(status)) << h.view.status();
+            EXPECT_EQ(h.view.button_text(), "开启识别");
+            EXPECT_EQ(control->phase(), RunPhase::Idle);
+            EXPECT_EQ(control->live_thread_count(), 0);
+        }
+        control.reset();
+    }
+}
+
+TEST(DetectionStateTest, AThresholdTextThatStopsBeingValidLeavesTheLastValidOne) {
+    DetectionState state;
+    EXPECT_DOUBLE_EQ(state.usable_threshold(), 0.90);
+    struct Step {
+        const char* text;
+        double usable;
+    };
+    for (const Step step :
+         {Step{"0.5", 0.5}, Step{"0.", 0.5}, Step{"", 0.5}, Step{"abc", 0.5}, Step{"1.5", 0.5},
+          Step{"0.09", 0.5}, Step{"nan", 0.5}, Step{"0.1", 0.1}, Step{"1.0", 1.0}}) {
+        SCOPED_TRACE(step.text);
+        state.set_threshold(step.text);
+        EXPECT_EQ(state.threshold(), step.text);  // the text itself as typed
+        EXPECT_DOUBLE_EQ(state.usable_threshold(), step.usable);
+    }
+}
+
 TEST_F(RunControlTest, ThreadCountThatIsNoWholeNumberFailsTheStart) {
     for (const char* text : {"abc", "2.5", ""}) {
         SCOPED_TRACE(text);

@@ -216,9 +216,9 @@ TEST(FreeBackupName, TakesTheFirstNameNotInUse) {
 
 TEST(LoadTemplate, GivesTheImageOrTheReason) {
     test_support::ScratchDirectory scratch("load_template");
-    const cv::Mat colour(4, 6, CV_8UC3, cv::Scalar(10, 20, 30));
+    const cv::Mat colour(10, 12, CV_8UC3, cv::Scalar(10, 20, 30));
     const std::string colour_png = png_bytes(colour);
-    const std::string grey_png = png_bytes(cv::Mat(4, 6, CV_8UC1, cv::Scalar(7)));
+    const std::string grey_png = png_bytes(cv::Mat(10, 12, CV_8UC1, cv::Scalar(7)));
     std::string damaged_png = colour_png.substr(0, 40);
 
     struct Case {
@@ -252,6 +252,75 @@ TEST(LoadTemplate, GivesTheImageOrTheReason) {
     const TemplateLoad folder = load_template(scratch.path());
     ASSERT_TRUE(std::holds_alternative<TemplateLoadFailure>(folder));
     EXPECT_EQ(std::get<TemplateLoadFailure>(folder), TemplateLoadFailure::unreadable);
+}
+
+std::string encoded(const char* extension, int width, int height) {
+    std::vector<unsigned char> bytes;
+    cv::imencode(extension, cv::Mat(height, width, CV_8UC3, cv::Scalar(40, 80, 120)), bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A real PNG whose header is rewritten to claim another size: decoding it
+// would take the memory of the claim, so it must be refused from the header.
+std::string png_claiming(int width, int height) {
+    std::string bytes = encoded(".png", 12, 10);
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xff);
+        bytes[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xff);
+    }
+    return bytes;
+}
+
+TEST(LoadTemplate, SizesAMeterCannotHaveAreRefusedFromTheHeader) {
+    test_support::ScratchDirectory scratch("template_sizes");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<TemplateLoadFailure> failure;
+    };
+    const Case cases[] = {
+        {"1x1.png", encoded(".png", 1, 1), TemplateLoadFailure::too_small},
+        {"7x7.png", encoded(".png", 7, 7), TemplateLoadFailure::too_small},
+        {"40x7.bmp", encoded(".bmp", 40, 7), TemplateLoadFailure::too_small},
+        {"7x40.jpg", encoded(".jpg", 7, 40), TemplateLoadFailure::too_small},
+        {"8x8.png", encoded(".png", 8, 8), std::nullopt},
+        {"8x8.jpg", encoded(".jpg", 8, 8), std::nullopt},
+        {"8x8.bmp", encoded(".bmp", 8, 8), std::nullopt},
+        {"wider than 8K.png", encoded(".png", 7681, 8), TemplateLoadFailure::too_large},
+        {"claims 60000x60000.png", png_claiming(60000, 60000), TemplateLoadFailure::too_large},
+        {"claims 2^31-1 wide.png", png_claiming(0x7fffffff, 9), TemplateLoadFailure::too_large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = scratch.path() / path_from_utf8(c.name);
+        write_bytes(path, c.bytes);
+        const TemplateLoad loaded = load_template(path);
+        if (c.failure) {
+            ASSERT_TRUE(std::holds_alternative<TemplateLoadFailure>(loaded));
+            EXPECT_EQ(std::get<TemplateLoadFailure>(loaded), *c.failure);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<cv::Mat>(loaded));
+            EXPECT_EQ(std::get<cv::Mat>(loaded).size(), cv::Size(8, 8));
+        }
+    }
+    // The texts say why and what to do.
+    EXPECT_NE(template_load_failure_text(TemplateLoadFailure::too_small).find("8"),
+              std::string::npos);
+    EXPECT_NE(template_load_failure_text(TemplateLoadFailure::too_large).find("7680x4320"),
+              std::string::npos);
+}
+
+TEST(ImageHeaderSize, ReadsTheSizeOfEachFormatWithoutDecoding) {
+    for (const char* extension : {".png", ".jpg", ".bmp"}) {
+        SCOPED_TRACE(extension);
+        const std::string bytes = encoded(extension, 37, 21);
+        const std::vector<unsigned char> data(bytes.begin(), bytes.end());
+        EXPECT_EQ(image_header_size(data), cv::Size(37, 21));
+        // Cut before the size: nothing, never a guess.
+        const std::vector<unsigned char> cut(data.begin(), data.begin() + 12);
+        EXPECT_EQ(image_header_size(cut), std::nullopt);
+    }
+    EXPECT_EQ(image_header_size({'G', 'I', 'F', '8'}), std::nullopt);
 }
 
 }  // namespace

@@ -39,13 +39,14 @@ TEST(ReadResolutionSettings, TemplatePathRegionAndWhereReadingStopped) {
          "model/1k.png",
          {},
          "区域设置不是对象: 7"},
-        {"path entry not a text",
+        {"path entry not a text: the default path still applies",
          R"({"template_path": [1]})",
          "1k",
-         std::nullopt,
+         "model/1k.png",
          {},
          "模板路径不是文本: 1"},
-        {"top level not an object", "[1]", "1k", std::nullopt, {}, "配置文件的顶层不是对象"},
+        {"top level not an object", "[1]", "1k", "model/1k.png", {}, "配置文件的顶层不是对象"},
+        {"empty file", "", "2k", "model/2k.png", {}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -202,5 +202,43 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
     EXPECT_EQ(target.calls.front(), threshold_call(stored));
 }
 
+TEST(SettingsFaults, ReadOnlyFileIsNeitherReplacedNorMadeWritable) {
+    TempDir dir;
+    const fs::path config = dir.file(LAST_CONFIG_FILE);
+    common::RecordingConsole console;
+    ASSERT_TRUE(save_config(first_state(), config, SaveReason::Automatic, console));
+    const std::string stored_text = read_all(config);
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(config, read_only);
+
+    for (const KeepOldFile keep : {KeepOldFile::IfUnparsable, KeepOldFile::Always}) {
+        const SaveResult result =
+            save_config(second_state(), config, SaveReason::Closing, console, keep);
+        EXPECT_FALSE(result.written);
+        ASSERT_TRUE(result.error);
+        EXPECT_NE(result.error->find("只读"), std::string::npos) << *result.error;
+        EXPECT_NE(result.error->find(LAST_CONFIG_FILE), std::string::npos) << *result.error;
+        EXPECT_EQ(read_all(config), stored_text);
+        EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, read_only);
+        EXPECT_EQ(remove_leftovers(dir.path()), 0);
+    }
+    ASSERT_FALSE(console.lines().empty());
+    EXPECT_EQ(console.lines().back().rfind("保存最后配置时出错: ", 0), 0u);
+}
+
+TEST(SettingsFaults, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    TempDir dir;
+    const fs::path config = dir.file(LAST_CONFIG_FILE);
+    for (const char* name : {"last_config.json.tmp-1", "last_config.json.tmp-3735928559"}) {
+        dir.write(name, "{");
+    }
+    const char* kept[] = {"last_config.json", "last_config.json.tmp-", "last_config.json.tmp-12a",
+                          "last_config.json.bad", "meterlock_preferences.json.tmp-7"};
+    for (const char* name : kept) dir.write(name, "{}");
+    EXPECT_EQ(remove_stale_temporaries(config), 2);
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.file(name))) << name;
+    EXPECT_EQ(remove_stale_temporaries(config), 0);
+}
+
 }  // namespace
 }  // namespace settings

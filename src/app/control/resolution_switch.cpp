@@ -30,6 +30,12 @@ std::optional<std::string> switch_template(const std::string& path, const std::s
         target.set_template(std::move(*image), file_name);
     } else {
         target.set_template(std::nullopt, file_name);
+        const auto failure = std::get<imaging::TemplateLoadFailure>(load);
+        if (failure == imaging::TemplateLoadFailure::too_small ||
+            failure == imaging::TemplateLoadFailure::too_large) {
+            return "无法使用" + resolution + "模板: " + path + "，" +
+                   imaging::template_load_failure_text(failure);
+        }
         return "无法读取" + resolution + "模板: " + path;
     }
     target.set_status("已加载" + resolution + "模板: " + file_name);

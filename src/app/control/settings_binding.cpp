@@ -12,6 +12,7 @@
 #include "app/template_guidance.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "settings/settings_file.h"
 #include "settings/settings_operations.h"
 
 namespace app {
@@ -118,6 +119,34 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
     return state;
 }
 
+void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
+    const settings::SettingsState state = settings_state();
+    const settings::SaveResult result = settings::save_config(
+        state, to_std(last_config_file_), reason, common::stdout_console(),
+        keep_old_config_ ? settings::KeepOldFile::Always : settings::KeepOldFile::IfUnparsable);
+    if (result.written) {
+        keep_old_config_ = false;
+        state_.saved_threshold = to_q(state.threshold);
+        const bool had_failure = !save_failure_.isEmpty();
+        save_failure_.clear();
+        if (result.backup_message) {
+            set_status(to_q(*result.backup_message));
+        } else if (had_failure) {
+            set_status(QString::fromUtf8("配置已保存"));
+        }
+        return;
+    }
+    const QString current = widgets_.status_label->text();
+    const QString previous_failure = save_failure_;
+    save_failure_ = QString::fromUtf8("保存配置失败: ") + to_q(result.error.value_or(""));
+    // The status text without an earlier failure line, then the new one.
+    QString base = current;
+    if (!previous_failure.isEmpty() && base.endsWith("\n" + previous_failure)) {
+        base.chop(previous_failure.size() + 1);
+    }
+    set_status(base);
+}
+
 void ScreenMatcherGUI::auto_save_config() {
     save_config(settings::SaveReason::Automatic);
 }
@@ -126,20 +155,38 @@ void ScreenMatcherGUI::save_last_config() {
     save_config(settings::SaveReason::Closing);
 }
 
-void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
-    const settings::SettingsState state = settings_state();
-    const settings::SaveResult result =
-        settings::save_config(state, to_std(last_config_file_), reason, common::stdout_console());
-    if (result) state_.saved_threshold = to_q(state.threshold);
-    if (result.backup_message) set_status(to_q(*result.backup_message));
+namespace {
+
+// The status after a restore that left something out.
+QString restore_status(const settings::RestoreResult& restored) {
+    if (restored.file_error) {
+        return QString::fromUtf8("配置文件无法读取，已使用默认设置: ") + to_q(*restored.file_error);
+    }
+    std::string keys;
+    for (const std::string& key : restored.skipped_keys) {
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    return QString::fromUtf8("配置文件中以下项无效，已使用默认值: ") + to_q(keys) +
+           QString::fromUtf8("；保存前原文件将备份为 .bad");
 }
 
+}  // namespace
+
 void ScreenMatcherGUI::load_last_config() {
+    settings::remove_stale_temporaries(to_std(last_config_file_));
     SettingsBinding binding(*this);
-    // Also without a file: the default template path of the resolution applies,
-    // so a first start says where the template is expected.
-    if (settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console())) {
-        switch_resolution();
+    const settings::RestoreResult restored =
+        settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
+    // Also without a file, or with one that did not read: the template of the
+    // resolution (restored or default) loads, so a first start says where the
+    // template is expected.
+    switch_resolution();
+    if (!restored.complete()) {
+        // A file that did not parse is kept aside by the save itself; one with
+        // skipped values is kept whole before the first save replaces it.
+        keep_old_config_ = !restored.skipped_keys.empty();
+        const QString after_switch = widgets_.status_label->text();
+        set_status(restore_status(restored) + "\n" + after_switch);
     }
     publish_state();
     // A restored tick means the border is wanted: show it around the restored

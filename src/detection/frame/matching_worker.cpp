@@ -26,7 +26,7 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     if (!templ) throw TemplateMissing();
     // Read afresh for every frame; the matcher needs it to decide the frame
     // (exact scores near and above it, a proof for frames far below it).
-    const double threshold = parse_decimal(engine.services.state.threshold());
+    const double threshold = engine.services.state.usable_threshold();
     // A picture that did not change since this worker's last frame gets that
     // frame's decision: the cooldown, reactions and status then go exactly as
     // if it had been matched again.

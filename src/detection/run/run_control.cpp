@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,27 @@ namespace {
 // itself (it is joined later).
 constexpr std::chrono::milliseconds CLEANUP_POLL{50};
 constexpr std::chrono::milliseconds CLEANUP_WAIT_LIMIT{2000};
+
+// Why a template cannot be found in the region at all: it is larger than the
+// region in some direction. Nothing when it fits, or when the region texts do
+// not read (the run's own validation reports those).
+std::optional<std::string> template_larger_than_region(const cv::Mat& image,
+                                                       const settings::RegionTexts& region) {
+    int width = 0;
+    int height = 0;
+    try {
+        width = parse_int(region.width);
+        height = parse_int(region.height);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || (image.cols <= width && image.rows <= height)) {
+        return std::nullopt;
+    }
+    return "模板 (" + std::to_string(image.cols) + "x" + std::to_string(image.rows) +
+           ") 大于检测区域 (" + std::to_string(width) + "x" + std::to_string(height) +
+           ")，无法匹配";
+}
 
 }  // namespace
 
@@ -58,6 +80,12 @@ void RunControl::start_run() {
                                     "\n请确认文件存在且是PNG、JPEG或BMP彩色图片";
         s.view.set_status_text("模板图片未加载: " + s.state.template_path());
         s.view.show_input_error(message);
+        return;
+    }
+    if (const auto too_large =
+            template_larger_than_region(*s.state.current_template(), s.state.region())) {
+        s.view.set_status_text(*too_large);
+        s.view.show_input_error(*too_large + "\n请扩大检测区域，或重新截取模板");
         return;
     }
     join_finished_runs();

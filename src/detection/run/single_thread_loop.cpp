@@ -42,7 +42,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     }
     const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
     if (!templ) throw TemplateMissing();
-    const double threshold = parse_decimal(s.state.threshold());
+    const double threshold = s.state.usable_threshold();
     // A picture that did not change since the last frame gets its decision.
     const std::optional<matching::ThresholdDecision> same = repeated.reuse(image, templ, threshold);
     const matching::ThresholdDecision decision =

@@ -52,4 +52,8 @@ std::unique_ptr<MonitorEnumerator> open_monitor_enumerator() {
     return std::make_unique<Win32MonitorEnumerator>();
 }
 
+bool desktop_available() {
+    return true;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/monitors.h"
 
+#include "platform/platform_error.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11/x_monitors.h"
 
@@ -28,6 +29,15 @@ class X11MonitorEnumerator final : public MonitorEnumerator {
 
 std::unique_ptr<MonitorEnumerator> open_monitor_enumerator() {
     return std::make_unique<X11MonitorEnumerator>();
+}
+
+bool desktop_available() {
+    try {
+        x11::open_display();
+        return true;
+    } catch (const PlatformError&) {
+        return false;
+    }
 }
 
 }  // namespace platform

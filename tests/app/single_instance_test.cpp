@@ -1,0 +1,69 @@
+// One instance per working folder, with real lock files and real processes.
+#include "app/single_instance.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "settings/child_process.h"
+#include "support/scratch_directory.h"
+
+namespace app {
+namespace {
+
+using Outcome = FolderInstanceLock::Outcome;
+using settings::testing::ChildProcess;
+
+QString folder_of(const test_support::ScratchDirectory& dir) {
+    return QString::fromStdU16String(dir.path().u16string());
+}
+
+TEST(FolderInstanceLock, OneHolderPerFolderAndFreedAtItsEnd) {
+    test_support::ScratchDirectory dir("instance");
+    test_support::ScratchDirectory other("instance_other");
+    {
+        const FolderInstanceLock first(folder_of(dir));
+        ASSERT_EQ(first.outcome(), Outcome::Acquired);
+        EXPECT_EQ(FolderInstanceLock(folder_of(dir)).outcome(), Outcome::HeldElsewhere);
+        // Another folder is another player's setup.
+        EXPECT_EQ(FolderInstanceLock(folder_of(other)).outcome(), Outcome::Acquired);
+
+        // Another process sees the lock too.
+        ChildProcess second([&](const ChildProcess::Report&) {
+            return FolderInstanceLock(folder_of(dir)).outcome() == Outcome::HeldElsewhere ? 0 : 1;
+        });
+        EXPECT_EQ(WEXITSTATUS(second.wait()), 0);
+    }
+    EXPECT_EQ(FolderInstanceLock(folder_of(dir)).outcome(), Outcome::Acquired);
+}
+
+TEST(FolderInstanceLock, ALockOfAKilledInstanceDoesNotBlock) {
+    test_support::ScratchDirectory dir("instance_killed");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ChildProcess killed([&](const ChildProcess::Report&) {
+        const FolderInstanceLock lock(folder_of(dir));
+        const char byte = lock.outcome() == Outcome::Acquired ? 'y' : 'n';
+        ::write(ready[1], &byte, 1);
+        ::pause();
+        return 0;
+    });
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(byte, 'y');
+    EXPECT_EQ(FolderInstanceLock(folder_of(dir)).outcome(), Outcome::HeldElsewhere);
+    killed.kill();
+    killed.wait();
+    ASSERT_TRUE(QDir(folder_of(dir)).exists(INSTANCE_LOCK_FILE));  // left behind by the kill
+    EXPECT_EQ(FolderInstanceLock(folder_of(dir)).outcome(), Outcome::Acquired);
+}
+
+}  // namespace
+}  // namespace app
