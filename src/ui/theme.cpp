@@ -1,6 +1,8 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace ui {
@@ -11,17 +13,37 @@ namespace {
 // crashes Qt's font loading, so it is named only where it is the system's.
 #ifdef Q_OS_WIN
 const char* const EMOJI_FAMILY = "Segoe UI Emoji";
+// A monochrome face with the emoji our texts use, shipped in the zip's fonts/
+// folder. Where Segoe UI Emoji is missing (Wine, Proton) it holds those glyphs,
+// so Qt never falls back through the host's fonts to a colour bitmap face
+// that crashes its font loading.
+const char* const BUNDLED_SYMBOL_FAMILY = "Symbola";
+const char* const BUNDLED_SYMBOL_FILE = "/fonts/Symbola.ttf";
 #else
 const char* const EMOJI_FAMILY = "Noto Color Emoji";
 #endif
 
+void load_bundled_fonts() {
+#ifdef Q_OS_WIN
+    QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                      QString::fromLatin1(BUNDLED_SYMBOL_FILE));
+#endif
+}
+
 }  // namespace
+
+QStringList text_font_families() {
+    QStringList families{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                         QStringLiteral("Noto Sans CJK SC"), QString::fromLatin1(EMOJI_FAMILY)};
+#ifdef Q_OS_WIN
+    families.append(QString::fromLatin1(BUNDLED_SYMBOL_FAMILY));
+#endif
+    return families;
+}
 
 QFont theme_font(int point_size, FontWeight weight) {
     QFont font;
-    font.setFamilies(QStringList{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                                 QStringLiteral("Noto Sans CJK SC"),
-                                 QString::fromLatin1(EMOJI_FAMILY)});
+    font.setFamilies(text_font_families());
     font.setPointSize(point_size);
     font.setBold(weight == FontWeight::Bold);
     return font;
@@ -79,6 +101,7 @@ QString application_style_sheet() {
 }
 
 void apply_application_theme() {
+    load_bundled_fonts();
     QApplication::setFont(theme_font(BASE_POINT_SIZE));
     qApp->setStyleSheet(application_style_sheet());
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -19,6 +20,10 @@ enum class FontWeight { Normal, Bold };
 
 // 微软雅黑 where it is installed, otherwise a Simplified Chinese font, so that
 // Chinese never renders in Japanese glyph forms or as boxes.
+// The faces of every text the windows draw, in order: the CJK face, then the
+// emoji faces (on Windows also the bundled monochrome one).
+QStringList text_font_families();
+
 QFont theme_font(int point_size, FontWeight weight = FontWeight::Normal);
 
 // Object name that gives a plain top-level window (the template scaler) the

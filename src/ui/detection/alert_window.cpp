@@ -1,5 +1,7 @@
 #include "ui/detection/alert_window.h"
 
+#include "ui/theme.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,8 +33,7 @@ QRect banner_geometry() {
 QFont banner_font() {
     QFont font;
     // 微软雅黑 on Windows; the Noto CJK face where it is missing (Linux).
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(ui::text_font_families());
     font.setPointSize(AlertWindow::FONT_SIZE_PT);
     font.setBold(true);
     return font;

@@ -20,16 +20,17 @@ shift 2
 export WINEPREFIX="$state/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine offers the host's fonts to Windows programs. Qt 6.4's font fallback
-# crashes on the colour-bitmap emoji font as Wine reports it (a font no Windows
-# system has), so the session sees every host font but that one.
+# Wine offers the host's fonts to Windows programs, the colour bitmap emoji
+# face included, as a player's Wine or Proton does. The one host font the
+# session does not see is the monochrome face the players' zip carries
+# (fonts-symbola), so the programs run with only their own copy of it.
 export FONTCONFIG_FILE="$state/fonts.conf"
 
 make_font_config() {
     rm -rf "$state/fonts"
     mkdir -p "$state/fonts"
     # The host's own font list, not the session's.
-    env -u FONTCONFIG_FILE fc-list --format '%{file}\n' | { grep -vi 'coloremoji' || true; } |
+    env -u FONTCONFIG_FILE fc-list --format '%{file}\n' | { grep -vi 'symbola' || true; } |
         sort -u | while read -r font; do
             ln -sf "$font" "$state/fonts/"
         done
