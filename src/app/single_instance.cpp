@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 
@@ -11,6 +12,17 @@ FolderInstanceLock::FolderInstanceLock(const QString& folder)
     // (QLockFile checks the process id it holds).
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
+        outcome_ = Outcome::Acquired;
+        return;
+    }
+    // A lock that names this very process was left by an earlier one that had
+    // the same id: Wine hands out the same process ids again in a new session,
+    // so a killed instance's lock would otherwise block every later start.
+    qint64 holder_pid = 0;
+    if (lock_->error() == QLockFile::LockFailedError &&
+        lock_->getLockInfo(&holder_pid, nullptr, nullptr) &&
+        holder_pid == QCoreApplication::applicationPid() && lock_->removeStaleLockFile() &&
+        lock_->tryLock(0)) {
         outcome_ = Outcome::Acquired;
         return;
     }

@@ -5,8 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +69,24 @@ TEST(FolderInstanceLock, ALockOfAKilledInstanceDoesNotBlock) {
     killed.wait();
     ASSERT_TRUE(QDir(folder_of(dir)).exists(INSTANCE_LOCK_FILE));  // left behind by the kill
     EXPECT_EQ(FolderInstanceLock(folder_of(dir)).outcome(), Outcome::Acquired);
+}
+
+// Wine gives a new session's processes the ids of the last one: a lock left by
+// a killed instance may name the process that now starts.
+TEST(FolderInstanceLock, ALeftLockNamingThisProcessDoesNotBlock) {
+    test_support::ScratchDirectory dir("instance_same_id");
+    const QString path = QDir(folder_of(dir)).absoluteFilePath(INSTANCE_LOCK_FILE);
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    // Written as a live holder would be: this process's id, its program name
+    // (which Qt compares with the running process's) and this host.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    left.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+               QByteArray::fromStdString(program) + "\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
+    left.close();
+    const FolderInstanceLock lock(folder_of(dir));
+    EXPECT_EQ(lock.outcome(), Outcome::Acquired);
 }
 
 }  // namespace
