@@ -80,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DiscardingTarget restore_target;
     common::RecordingConsole console;
-    settings::load_last_config(file, restore_target, console);
-    fuzz::check(console.lines().size() <= 1);
+    const settings::RestoreResult restored =
+        settings::load_last_config(file, restore_target, console);
+    // Each key is restored on its own: one line for a file that does not read,
+    // else at most one per key of the record, and each skipped key is named.
+    fuzz::check(console.lines().size() <= RECORD_MEMBER_COUNT);
+    fuzz::check(!restored.file_error || console.lines().size() == 1);
+    fuzz::check(restored.skipped_keys.size() <= console.lines().size());
     return 0;
 }

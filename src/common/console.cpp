@@ -119,6 +119,11 @@ Console& stdout_console() {
     return *console;
 }
 
+bool flush_stdout_console(std::chrono::milliseconds timeout) {
+    stdout_console();
+    return g_stdout_console->flush(timeout);
+}
+
 std::shared_ptr<Console> shared_stdout_console() {
     return std::shared_ptr<Console>(&stdout_console(), [](Console*) {});
 }

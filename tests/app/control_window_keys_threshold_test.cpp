@@ -230,14 +230,15 @@ TEST_F(ControlWindowKeysThresholdTest, BadThresholdNeverReachesTheFile) {
     }
 }
 
-// A file left with a bad threshold (by hand or by an older version): the entry
-// shows it in red, and the next save writes the default in its place.
-TEST_F(ControlWindowKeysThresholdTest, BadThresholdInTheFileIsShownButNotWrittenBack) {
+// A file left with a bad threshold (by hand or by an older version): the value
+// is skipped at restore (the file is kept aside as .bad), the entry shows the
+// default the run will use, and the next save writes that default.
+TEST_F(ControlWindowKeysThresholdTest, BadThresholdInTheFileIsNotRestoredNorWrittenBack) {
     write_file(
         replaced(program_written_defaults(), R"("threshold": "0.90")", R"("threshold": "1.5")"));
     ScreenMatcherGUI& gui = start();
-    EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("1.5"));
-    EXPECT_TRUE(gui.widgets().threshold_entry->styleSheet().contains(QStringLiteral("#FF4444")));
+    EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.90"));
+    EXPECT_FALSE(gui.widgets().threshold_entry->styleSheet().contains(QStringLiteral("#FF4444")));
     gui.auto_save_config();
     EXPECT_EQ(saved_threshold(), "0.90");
 }

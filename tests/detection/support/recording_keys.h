@@ -17,7 +17,7 @@ class RecordingKeys final : public keys::KeyReaction {
         const std::lock_guard lock(mutex_);
         calls_.push_back("press_back_key");
         last_key_down_s_ =
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
         return tap_result_;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
+#include "support/wait.h"
 #include "tools/template_scaler/screen_resolution.h"
 
 namespace template_scaler {
@@ -79,11 +81,13 @@ TEST(ScaleResultText, HasTheTwelveLinesInOrder) {
 TEST(GetScreenResolution, UsesTheLookupOrFallsBackToTheReferenceWithAConsoleLine) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(get_screen_resolution([] { return PixelSize{2560, 1440}; }), (PixelSize{2560, 1440}));
+    common::flush_stdout_console(test_support::EVENT_TIMEOUT);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     testing::internal::CaptureStdout();
     const PixelSize fallback =
         get_screen_resolution([]() -> PixelSize { throw std::runtime_error("没有显示器"); });
+    common::flush_stdout_console(test_support::EVENT_TIMEOUT);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "获取屏幕分辨率出错: 没有显示器\n");
     EXPECT_EQ(fallback, (PixelSize{1920, 1080}));
 }

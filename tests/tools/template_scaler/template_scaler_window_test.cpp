@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "imaging/image_loader.h"
 #include "scratch_directory.h"
+#include "support/wait.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "ui/image_window.h"
 #include "ui/image_windows.h"
@@ -211,6 +213,7 @@ TEST_F(TemplateScalerWindowTest, TemplatesThatDoNotLoadLeaveTheStateAlone) {
         testing::internal::CaptureStdout();
         files_.open_answers.push_back(c.answer);
         click("select_template");
+        common::flush_stdout_console(test_support::EVENT_TIMEOUT);
         const std::string console = testing::internal::GetCapturedStdout();
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(console.substr(0, c.console_prefix.size()), c.console_prefix);
@@ -421,6 +424,7 @@ TEST_F(TemplateScalerWindowTest, SavedFilesLoadBackWithTheRightColours) {
 
         testing::internal::CaptureStdout();
         click("save_scaled_template");
+        common::flush_stdout_console(test_support::EVENT_TIMEOUT);
         const std::string console = testing::internal::GetCapturedStdout();
 
         ASSERT_EQ(files_.save_requests.size(), 1u);
@@ -463,6 +467,7 @@ TEST_F(TemplateScalerWindowTest, ANameWithoutExtensionFailsWithTheSaveFailedDial
 
     testing::internal::CaptureStdout();
     click("save_scaled_template");
+    common::flush_stdout_console(test_support::EVENT_TIMEOUT);
     const std::string console = testing::internal::GetCapturedStdout();
 
     ASSERT_EQ(files_.save_requests.size(), 1u);
