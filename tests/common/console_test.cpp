@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/stuck_console_sink.h"
+
 namespace common {
 namespace {
 
@@ -19,40 +21,7 @@ using Lines = std::vector<std::string>;
 
 constexpr auto WAIT_LIMIT = 10s;
 
-// A console sink that stops inside its first write until released, as a
-// console frozen by a selection does.
-class StuckSink {
-  public:
-    QueuedConsole::Sink sink() {
-        return [this](std::string_view line) {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-            lines_.emplace_back(line);
-        };
-    }
-    bool wait_until_stuck() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, WAIT_LIMIT, [this] { return entered_; });
-    }
-    void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    Lines lines() const {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool released_ = false;
-    Lines lines_;
-};
+using StuckSink = test_support::StuckConsoleSink;
 
 TEST(QueuedConsole, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder) {
     Lines written;

@@ -11,6 +11,7 @@
 
 #include "fake_keyboard.h"
 #include "fixed_slots.h"
+#include "support/stuck_console_sink.h"
 
 namespace keys {
 namespace {
@@ -326,40 +327,7 @@ TEST(KeyBlock, SecondsAreWrittenWithAtLeastOneDecimal) {
     for (const auto& [seconds, text] : cases) EXPECT_EQ(format_seconds(seconds), text);
 }
 
-// A console sink that stays inside its first write until released, as a
-// Windows console does while a selection is open in it.
-class StuckSink {
-  public:
-    common::QueuedConsole::Sink sink() {
-        return [this](std::string_view line) {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-            lines_.emplace_back(line);
-        };
-    }
-    bool wait_until_stuck() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, WAIT_LIMIT, [this] { return entered_; });
-    }
-    void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    Lines lines() const {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool released_ = false;
-    Lines lines_;
-};
+using StuckSink = test_support::StuckConsoleSink;
 
 TEST(KeyActions, TheKeyPathCompletesWhileTheConsoleIsStuck) {
     StuckSink stuck;
