@@ -1,4 +1,5 @@
 #include "common/console.h"
+#include "common/stdout_flush.h"
 
 #include <cstdlib>
 

@@ -97,9 +97,6 @@ std::string dropped_lines_text(std::size_t count);
 // queued at exit is written first (for a bounded time).
 Console& stdout_console();
 std::shared_ptr<Console> shared_stdout_console();
-// Waits until what was printed to standard output is written (tests that read
-// it back); false when the time ran out.
-bool flush_stdout_console(std::chrono::milliseconds timeout);
 
 // Keeps the lines for tests.
 class RecordingConsole : public Console {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console.h"
+#include "common/stdout_flush.h"
 #include "support/wait.h"
 #include "tools/template_scaler/screen_resolution.h"
 

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console.h"
+#include "common/stdout_flush.h"
 #include "imaging/image_loader.h"
 #include "scratch_directory.h"
 #include "support/wait.h"
