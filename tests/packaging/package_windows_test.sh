@@ -65,7 +65,11 @@ check() {  # name expected(made|refused) program plugin refused_dll
     local zip="$build/windows/meterlock-win64.zip"
     local ok=1
     if [ "$expected" = made ]; then
-        [ "$status" -eq 0 ] && [ -f "$zip" ] && unzip -l "$zip" | grep -q ' meterlock.exe$' || ok=0
+        # The listing is read whole: grep -q leaving early would kill unzip
+        # with SIGPIPE and, under pipefail, fail a zip that is fine.
+        local listing=""
+        [ "$status" -eq 0 ] && [ -f "$zip" ] && listing=$(unzip -l "$zip") || ok=0
+        grep -q ' meterlock.exe$' <<<"$listing" || ok=0
     else
         [ "$status" -ne 0 ] && [ ! -f "$zip" ] && grep -q "needs $5" "$work/$name.out" || ok=0
     fi
