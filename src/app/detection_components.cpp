@@ -14,9 +14,12 @@ QString q(const std::string& text) {
 
 }  // namespace
 
-// A window is made by the first call that names it; the resize that follows
-// an open gives it its size, so opening needs no call of its own.
-void UiImageWindows::open_window(const std::string&) {}
+// Opened at the start of a run, before any match: it says so rather than
+// showing nothing (or, to a player's eye, a stale picture). The resize that
+// follows gives it its size.
+void UiImageWindows::open_window(const std::string& name) {
+    ui::show_waiting_window(q(name), QStringLiteral("等待匹配"));
+}
 
 void UiImageWindows::set_topmost(const std::string& name) {
     ui::make_window_topmost(q(name));

@@ -13,7 +13,8 @@ void ScorePlotModel::reset() {
     shot_peak_ = 0.0;
     last_shot_peak_.reset();
     reaction_count_ = 0;
-    last_latency_ms_.reset();
+    last_release_latency_ms_.reset();
+    last_back_key_latency_ms_.reset();
     newest_time_s_.reset();
 }
 
@@ -56,11 +57,11 @@ void ScorePlotModel::add_score(const detection::ScoreSample& sample) {
 void ScorePlotModel::add_reaction(const detection::ScoreSample& sample) {
     reaction_times_.push_back(sample.time_s);
     ++reaction_count_;
-    if (sample.latency_ms >= 0.0) {
-        last_latency_ms_ = sample.latency_ms;
-    } else {
-        last_latency_ms_.reset();
-    }
+    const auto known = [](double latency_ms) {
+        return latency_ms >= 0.0 ? std::optional<double>(latency_ms) : std::nullopt;
+    };
+    last_release_latency_ms_ = known(sample.release_latency_ms);
+    last_back_key_latency_ms_ = known(sample.latency_ms);
 }
 
 void ScorePlotModel::prune(double now_s) {
@@ -89,9 +90,21 @@ std::string reaction_count_text(const ScorePlotModel& model) {
     return "本次反应: " + std::to_string(model.reaction_count()) + " 次";
 }
 
+namespace {
+
+std::string milliseconds_or_dash(const std::optional<double>& latency_ms) {
+    return latency_ms ? common::format_fixed(*latency_ms, 0) + " ms" : std::string("-");
+}
+
+}  // namespace
+
 std::string reaction_latency_text(const ScorePlotModel& model) {
-    const auto latency = model.last_latency_ms();
-    return "反应延迟: " + (latency ? common::format_fixed(*latency, 0) + " ms" : std::string("-"));
+    return "反应延迟: " + milliseconds_or_dash(model.last_release_latency_ms());
+}
+
+std::string reaction_latency_tooltip(const ScorePlotModel& model) {
+    return std::string(REACTION_LATENCY_EXPLANATION) +
+           "\n其中 截取画面→按下背身键: " + milliseconds_or_dash(model.last_back_key_latency_ms());
 }
 
 }  // namespace app

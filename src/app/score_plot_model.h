@@ -44,8 +44,11 @@ class ScorePlotModel {
     // The current shot's peak while one is under way, else the last one's.
     std::optional<double> last_shot_peak() const;
     int reaction_count() const { return reaction_count_; }
-    // Nothing before the first reaction, or when its back key was not sent.
-    std::optional<double> last_latency_ms() const { return last_latency_ms_; }
+    // The last reaction's latencies from the frame's grab: to the reaction's
+    // last key-up (the held keys released), and to the back key's key-down.
+    // Nothing before the first reaction, or when that key event did not go out.
+    std::optional<double> last_release_latency_ms() const { return last_release_latency_ms_; }
+    std::optional<double> last_back_key_latency_ms() const { return last_back_key_latency_ms_; }
     // The time of the newest sample; nothing before the first.
     std::optional<double> newest_time_s() const { return newest_time_s_; }
 
@@ -60,7 +63,8 @@ class ScorePlotModel {
     double shot_peak_ = 0.0;
     std::optional<double> last_shot_peak_;
     int reaction_count_ = 0;
-    std::optional<double> last_latency_ms_;
+    std::optional<double> last_release_latency_ms_;
+    std::optional<double> last_back_key_latency_ms_;
     std::optional<double> newest_time_s_;
 };
 
@@ -68,9 +72,18 @@ class ScorePlotModel {
 
 namespace app {
 
+// What "反应延迟" counts, the first line of its tooltip.
+inline constexpr const char* REACTION_LATENCY_EXPLANATION =
+    "从截取画面到松开按住的动作键（在背身键按住50毫秒之后）的时间；"
+    "没有按住的动作键时，到松开背身键为止";
+
 // The figures beside the plot, as the window shows them.
-std::string shot_peak_text(const ScorePlotModel& model);         // "最近一球峰值: 0.97"
-std::string reaction_count_text(const ScorePlotModel& model);    // "本次反应: 3 次"
-std::string reaction_latency_text(const ScorePlotModel& model);  // "反应延迟: 12 ms"
+std::string shot_peak_text(const ScorePlotModel& model);       // "最近一球峰值: 0.97"
+std::string reaction_count_text(const ScorePlotModel& model);  // "本次反应: 3 次"
+// Frame grabbed -> the held keys released, the figure a player reads as the
+// reaction: "反应延迟: 55 ms".
+std::string reaction_latency_text(const ScorePlotModel& model);
+// The latency readout's tooltip: what the figure counts and its back-key part.
+std::string reaction_latency_tooltip(const ScorePlotModel& model);
 
 }  // namespace app

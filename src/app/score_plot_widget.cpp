@@ -91,6 +91,8 @@ void ScorePlotWidget::update_figures() {
     }
     if (reaction_latency_label_) {
         reaction_latency_label_->setText(QString::fromStdString(reaction_latency_text(model_)));
+        reaction_latency_label_->setToolTip(
+            QString::fromStdString(reaction_latency_tooltip(model_)));
     }
 }
 

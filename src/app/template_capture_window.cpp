@@ -11,7 +11,9 @@
 
 #include "app/basketball_theme.h"
 #include "app/frame_crop_view.h"
+#include "app/frame_marker_strip.h"
 #include "app/threshold_steps.h"
+#include "capture/frame_changes.h"
 #include "common/console.h"
 #include "ui/mat_image.h"
 #include "ui/theme.h"
@@ -26,6 +28,9 @@ constexpr int SPACING_PX = 5;
 constexpr int SUGGESTION_DELAY_MS = 250;
 // Page Up / Page Down step this many frames (0.1 s at the capture rate).
 constexpr int PAGE_STEP_FRAMES = 10;
+// Frames scored against the reference per turn of the event loop: a few
+// milliseconds each at 621x456, so input is handled between turns.
+constexpr std::size_t SCORING_SLICE_FRAMES = 3;
 
 QPushButton* named_button(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -68,8 +73,14 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     slider_->setRange(0, std::max(0, frame_count() - 1));
     frame_label_ = new QLabel(this);
     frame_label_->setObjectName(QStringLiteral("frame_label"));
+    strip_ = new FrameMarkerStrip(frame_count(), this);
+    strip_->set_changes(capture::frame_changes(frames_));
+    auto* slider_column = new QVBoxLayout;
+    slider_column->setSpacing(2);
+    slider_column->addWidget(slider_);
+    slider_column->addWidget(strip_);
     scrub->addWidget(previous);
-    scrub->addWidget(slider_, 1);
+    scrub->addLayout(slider_column, 1);
     scrub->addWidget(next);
     scrub->addWidget(frame_label_);
     column->addLayout(scrub);
@@ -106,6 +117,12 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     column->addLayout(actions);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int value) { show_frame(value); });
+    connect(strip_, &FrameMarkerStrip::frame_picked, this,
+            [this](int index) { show_frame(index); });
+    scoring_timer_ = new QTimer(this);
+    scoring_timer_->setInterval(0);
+    connect(scoring_timer_, &QTimer::timeout, this,
+            [this] { score_reference_frames(SCORING_SLICE_FRAMES); });
     connect(previous, &QPushButton::clicked, this, [this] { show_frame(index_ - 1); });
     connect(next, &QPushButton::clicked, this, [this] { show_frame(index_ + 1); });
     connect(view_, &FrameCropView::crop_changed, this, [this] {
@@ -135,9 +152,16 @@ void TemplateCaptureWindow::show_frame(int index) {
     if (slider_->value() != index_) slider_->setValue(index_);  // comes back here once
     const capture::CapturedFrame& frame = frames_[static_cast<std::size_t>(index_)];
     view_->set_image(ui::to_qimage(frame.image));
+    strip_->set_current(index_);
+    update_frame_label();
+    if (view_->crop()) schedule_suggestion();
+}
+
+void TemplateCaptureWindow::update_frame_label() {
+    const capture::CapturedFrame& frame = frames_[static_cast<std::size_t>(index_)];
     const double before_s = frame.timestamp_s - frames_.back().timestamp_s;
     QString score_text;
-    if (!reference_scores_.empty()) {
+    if (static_cast<std::size_t>(index_) < reference_scores_.size()) {
         score_text = QStringLiteral("  模板匹配度 %1")
                          .arg(reference_scores_[static_cast<std::size_t>(index_)], 0, 'f', 3);
     }
@@ -146,12 +170,45 @@ void TemplateCaptureWindow::show_frame(int index) {
                               .arg(frame_count())
                               .arg(before_s, 0, 'f', 3) +
                           score_text);
-    if (view_->crop()) schedule_suggestion();
 }
 
 void TemplateCaptureWindow::set_reference_template(std::shared_ptr<const cv::Mat> reference) {
     reference_ = std::move(reference);
     reference_scores_.clear();
+    strip_->set_scores({});
+    if (reference_ && !reference_->empty() && !frames_.empty()) {
+        scoring_timer_->start();
+    } else {
+        scoring_timer_->stop();
+    }
+}
+
+void TemplateCaptureWindow::score_reference_frames(std::size_t max_frames) {
+    const std::size_t from = reference_scores_.size();
+    const std::size_t to = std::min(frames_.size(), from + max_frames);
+    if (!reference_ || from >= to) {
+        scoring_timer_->stop();
+        return;
+    }
+    try {
+        const std::vector<capture::CapturedFrame> slice(
+            frames_.begin() + static_cast<std::ptrdiff_t>(from),
+            frames_.begin() + static_cast<std::ptrdiff_t>(to));
+        const std::vector<double> scores = capture::score_frames(slice, *reference_);
+        reference_scores_.insert(reference_scores_.end(), scores.begin(), scores.end());
+    } catch (const std::exception& e) {
+        common::stdout_console().print_line(std::string("模板匹配出错: ") + e.what());
+        reference_.reset();
+        reference_scores_.clear();
+        scoring_timer_->stop();
+        strip_->set_scores({});
+        return;
+    }
+    strip_->set_scores(reference_scores_);
+    if (reference_scored()) scoring_timer_->stop();
+    if (static_cast<std::size_t>(index_) < to && static_cast<std::size_t>(index_) >= from) {
+        update_frame_label();  // with its score now
+    }
 }
 
 void TemplateCaptureWindow::set_threshold_handler(std::function<void(const QString&)> apply) {
@@ -164,14 +221,11 @@ void TemplateCaptureWindow::jump_to_best_frame() {
         show_frame(frame_count() - 1);
         return;
     }
-    if (reference_scores_.empty()) {
-        try {
-            reference_scores_ = capture::score_frames(frames_, *reference_);
-        } catch (const std::exception& e) {
-            common::stdout_console().print_line(std::string("模板匹配出错: ") + e.what());
-            show_frame(frame_count() - 1);
-            return;
-        }
+    // Asked for at once: what the slices have not scored yet is scored now.
+    if (!reference_scored()) score_reference_frames(frames_.size());
+    if (!reference_scored()) {
+        show_frame(frame_count() - 1);  // the scoring failed
+        return;
     }
     const auto best = capture::best_frame(reference_scores_);
     show_frame(best ? static_cast<int>(*best) : frame_count() - 1);

@@ -20,6 +20,7 @@ class QTimer;
 namespace app {
 
 class FrameCropView;
+class FrameMarkerStrip;
 
 // "截取模板": the frozen frames of the last moments. The player scrubs to the
 // release moment, drags the crop and saves. Themed like the control window and
@@ -45,8 +46,14 @@ class TemplateCaptureWindow : public QWidget {
     // The command of "保存模板".
     void save();
 
-    // The template in use, for "最佳帧"; none: the jump goes to the newest frame.
+    // The template in use, for "最佳帧" and the strip's scores; none: the jump
+    // goes to the newest frame. The frames are scored a few at a time between
+    // the window's events, so that stepping stays responsive meanwhile.
     void set_reference_template(std::shared_ptr<const cv::Mat> reference);
+    // Every frame has its score against the template in use.
+    bool reference_scored() const { return reference_scores_.size() == frames_.size(); }
+    const std::vector<double>& reference_scores() const { return reference_scores_; }
+    FrameMarkerStrip& marker_strip() const { return *strip_; }
     // Receives the suggested threshold text when "使用建议阈值" is pressed.
     void set_threshold_handler(std::function<void(const QString&)> apply);
     // "最佳帧": the frame most like the template in use, or the freeze frame.
@@ -67,13 +74,18 @@ class TemplateCaptureWindow : public QWidget {
 
   private:
     void update_crop_text();
+    void update_frame_label();
 
     void schedule_suggestion();
+    // Scores the next frames against the reference: `max_frames` at most.
+    void score_reference_frames(std::size_t max_frames);
 
     std::vector<capture::CapturedFrame> frames_;
     SaveHandler on_save_;
     std::shared_ptr<const cv::Mat> reference_;
-    std::vector<double> reference_scores_;  // scored at the first jump
+    std::vector<double> reference_scores_;  // the first frames, in order, as scored so far
+    QTimer* scoring_timer_ = nullptr;
+    FrameMarkerStrip* strip_ = nullptr;
     std::function<void(const QString&)> apply_threshold_;
     std::optional<capture::ThresholdSuggestion> suggestion_;
     QLabel* suggestion_label_ = nullptr;

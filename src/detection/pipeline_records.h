@@ -11,7 +11,8 @@ namespace detection {
 // In-process timestamps (Clock seconds) of one frame on its way to the back
 // key; 0 for a step not reached. The stages between them add up to the whole
 // in-process latency: grab, queue wait, match, hand-over to the reacting
-// thread, key send (see stage_times.h).
+// thread, key send (see stage_times.h); the last stamp closes the reaction as
+// the game sees it, with the held keys let go.
 struct StageTimes {
     double grab_start_s = 0.0;      // grabbing began
     double grabbed_s = 0.0;         // grabbed and converted (the frame's timestamp)
@@ -19,6 +20,9 @@ struct StageTimes {
     double decided_s = 0.0;         // the matcher decided it
     double reaction_start_s = 0.0;  // the reacting thread began the reaction
     double key_down_s = 0.0;        // the back key's key-down went out
+    // The reaction's last key-up went out: that of the last held action key
+    // released, or the back key's when none was held (after its hold).
+    double keys_released_s = 0.0;
 };
 
 // One grabbed frame. `original` is 8-bit BGR, region-sized, continuous; it is

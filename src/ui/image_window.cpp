@@ -2,9 +2,15 @@
 
 #include <QPainter>
 
+#include "ui/theme.h"
 #include "ui/window_placement.h"
 
 namespace ui {
+namespace {
+
+constexpr int WAITING_TEXT_SIZE_PT = 12;
+
+}  // namespace
 
 ImageWindow::ImageWindow(const QString& name) {
     setWindowTitle(name);
@@ -19,6 +25,15 @@ void ImageWindow::show_image(QImage image) {
         placed_ = false;
     }
     if (!placed_) place();
+    update();
+    show();
+}
+
+void ImageWindow::show_waiting(const QString& text) {
+    image_ = QImage();
+    waiting_text_ = text;
+    if (!placed_) place();
+    setAttribute(Qt::WA_ShowWithoutActivating);
     update();
     show();
 }
@@ -50,6 +65,14 @@ void ImageWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (image_.isNull()) {
+        if (!waiting_text_.isEmpty()) {
+            QFont font = painter.font();
+            font.setFamilies(text_font_families());
+            font.setPointSize(WAITING_TEXT_SIZE_PT);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(rect(), Qt::AlignCenter, waiting_text_);
+        }
         return;
     }
     const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);

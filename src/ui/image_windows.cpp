@@ -66,6 +66,11 @@ void show_image(const QString& window_name, QImage image) {
     });
 }
 
+void show_waiting_window(const QString& window_name, const QString& waiting_text) {
+    post_to_gui_thread(
+        [window_name, waiting_text] { registry().window(window_name).show_waiting(waiting_text); });
+}
+
 void resize_window(const QString& window_name, int width_px, int height_px) {
     post_to_gui_thread([window_name, width_px, height_px] {
         registry().window(window_name).set_size(width_px, height_px);

@@ -20,6 +20,10 @@ void show_image(const QString& window_name, const cv::Mat& image);
 // The same for an image drawn with Qt (text in Qt's fonts).
 void show_image(const QString& window_name, QImage image);
 
+// Shows the window with `waiting_text` on black and no image (until the next
+// show_image), without taking the focus.
+void show_waiting_window(const QString& window_name, const QString& waiting_text);
+
 // Gives the window a fixed size; the image is then scaled to fit it.
 void resize_window(const QString& window_name, int width_px, int height_px);
 

@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// QMessageBox, modal over the active window. GUI thread only.
+// QMessageBox, modal and centred over the control window (the active window
+// where there is none). GUI thread only.
 class QtMessageDialogs final : public MessageDialogs {
   public:
     void show_information(const QString& title, const QString& text) override;

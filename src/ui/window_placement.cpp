@@ -138,6 +138,11 @@ QWidget* anchor_window() {
     return anchor_slot().data();
 }
 
+QWidget* message_box_parent() {
+    QWidget* anchor = anchor_window();
+    return anchor != nullptr ? anchor : QApplication::activeWindow();
+}
+
 void place_beside_anchor(QWidget& window) {
     QWidget* anchor = anchor_window();
     if (anchor == nullptr || anchor == &window) return;

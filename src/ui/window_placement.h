@@ -38,6 +38,11 @@ void set_keep_clear_region(const QRect& region);
 void set_anchor_window(QWidget* window);
 QWidget* anchor_window();
 
+// The parent of a message box: the anchor window, so that QDialog centres the
+// box on it whichever window has the focus (the game's, the capture window);
+// the active window where there is no anchor. GUI thread only.
+QWidget* message_box_parent();
+
 // Moves `window` (a top-level about to be shown, or shown) beside the anchor
 // window on the anchor's screen, clear of the other visible windows and of
 // the detection region where there is room, shrinking it when it is larger

@@ -25,6 +25,7 @@
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_capture_window.h"
+#include "common/text_format.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -314,7 +315,16 @@ TEST_F(ControlWindowFakesTest, PlotFollowsTheRunAndCountsItsReactions) {
     EXPECT_FALSE(w.score_plot->model().points().empty());
     EXPECT_EQ(w.match_value_label->text(), QStringLiteral("匹配度: 1.00"));
     EXPECT_EQ(w.shot_peak_label->text(), QStringLiteral("最近一球峰值: 1.00"));
-    EXPECT_TRUE(w.reaction_latency_label->text().endsWith(QStringLiteral(" ms")));
+    // The readout counts up to the last key-up, after the back key's 50 ms
+    // hold; the back key's own part is in its tooltip.
+    const auto release_ms = w.score_plot->model().last_release_latency_ms();
+    const auto back_key_ms = w.score_plot->model().last_back_key_latency_ms();
+    ASSERT_TRUE(release_ms && back_key_ms);
+    EXPECT_GE(*release_ms, *back_key_ms + 50.0);
+    EXPECT_EQ(w.reaction_latency_label->text(),
+              QString::fromStdString("反应延迟: " + common::format_fixed(*release_ms, 0) + " ms"));
+    EXPECT_TRUE(w.reaction_latency_label->toolTip().endsWith(QString::fromStdString(
+        "截取画面→按下背身键: " + common::format_fixed(*back_key_ms, 0) + " ms")));
     w.start_btn->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.score_plot->following_run(); }, 10000));
     const int count = w.score_plot->model().reaction_count();

@@ -2,6 +2,7 @@
 // threads hand them over.
 #include "app/score_plot_model.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,12 +20,13 @@ ScoreSample score(double time_s, double value, bool far_below = false) {
     return s;
 }
 
-ScoreSample reaction(double time_s, double latency_ms) {
+ScoreSample reaction(double time_s, double release_latency_ms, double back_key_latency_ms = 2.0) {
     ScoreSample s;
     s.kind = ScoreSample::Kind::Reaction;
     s.time_s = time_s;
     s.score = 0.95;
-    s.latency_ms = latency_ms;
+    s.latency_ms = back_key_latency_ms;
+    s.release_latency_ms = release_latency_ms;
     return s;
 }
 
@@ -64,8 +66,8 @@ TEST(ScorePlotModelTest, PeakOfTheLastShotAndReactionFiguresAcrossBatches) {
     EXPECT_EQ(shot_peak_text(model), "最近一球峰值: 0.97");
     EXPECT_EQ(reaction_count_text(model), "本次反应: 1 次");
     EXPECT_EQ(reaction_latency_text(model), "反应延迟: 12 ms");
-    // A reaction whose back key was not sent has no latency.
-    model.add({reaction(3.0, detection::NO_LATENCY_MS)});
+    // A reaction that sent no key has no latency.
+    model.add({reaction(3.0, detection::NO_LATENCY_MS, detection::NO_LATENCY_MS)});
     EXPECT_EQ(reaction_count_text(model), "本次反应: 2 次");
     EXPECT_EQ(reaction_latency_text(model), "反应延迟: -");
 
@@ -73,6 +75,37 @@ TEST(ScorePlotModelTest, PeakOfTheLastShotAndReactionFiguresAcrossBatches) {
     EXPECT_EQ(shot_peak_text(model), "最近一球峰值: -");
     EXPECT_EQ(reaction_count_text(model), "本次反应: 0 次");
     EXPECT_TRUE(model.points().empty());
+}
+
+// The readout is the whole reaction up to the held keys' release; the back
+// key's part is in the tooltip; each reaction replaces both figures.
+TEST(ScorePlotModelTest, LatencyReadoutShowsTheReleaseAndItsTooltipTheBackKeyPart) {
+    struct Case {
+        double release_ms;
+        double back_key_ms;
+        const char* text;
+        const char* back_key_part;  // the tooltip's end
+    };
+    const Case cases[] = {
+        {55.4, 1.6, "反应延迟: 55 ms", "截取画面→按下背身键: 2 ms"},
+        {57.0, detection::NO_LATENCY_MS, "反应延迟: 57 ms", "截取画面→按下背身键: -"},
+        {detection::NO_LATENCY_MS, 3.0, "反应延迟: -", "截取画面→按下背身键: 3 ms"},
+    };
+    ScorePlotModel model;
+    EXPECT_EQ(reaction_latency_tooltip(model),
+              std::string(REACTION_LATENCY_EXPLANATION) + "\n其中 截取画面→按下背身键: -");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.add({reaction(1.0, c.release_ms, c.back_key_ms)});
+        EXPECT_EQ(reaction_latency_text(model), c.text);
+        const std::string tooltip = reaction_latency_tooltip(model);
+        EXPECT_EQ(tooltip.rfind(REACTION_LATENCY_EXPLANATION, 0), 0U);
+        EXPECT_EQ(tooltip.substr(tooltip.size() - std::string(c.back_key_part).size()),
+                  c.back_key_part);
+    }
+    model.reset();
+    EXPECT_EQ(reaction_latency_text(model), "反应延迟: -");
+    EXPECT_FALSE(model.last_back_key_latency_ms());
 }
 
 TEST(ScorePlotModelTest, PruneKeepsTheLastWindowButNotTheCount) {

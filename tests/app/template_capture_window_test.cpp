@@ -2,6 +2,7 @@
 // on frames of a filling meter whose release frame is known.
 #include "app/template_capture_window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_marker_strip.h"
 #include "app/threshold_steps.h"
+#include "capture/threshold_suggestion.h"
 
 namespace app {
 namespace {
@@ -107,6 +110,72 @@ TEST(TemplateCaptureWindowHelp, SuggestedThresholdSeparatesTheReleaseFrameAndApp
     ASSERT_TRUE(window.suggestion());
     EXPECT_FALSE(window.suggestion()->threshold);
     EXPECT_FALSE(apply->isEnabled());
+}
+
+// A capture as large as a real one (146 frames of 621x456): a still court,
+// and the release picture over the meter in frames 80 and 81 only.
+constexpr int LARGE_FRAME_COUNT = 146;
+constexpr int PICTURE_FROM = 80;
+const cv::Rect RELEASE_PICTURE(250, 300, 120, 40);
+
+std::vector<capture::CapturedFrame> large_capture() {
+    cv::Mat court(456, 621, CV_8UC3);
+    cv::randu(court, cv::Scalar::all(40), cv::Scalar::all(140));
+    cv::Mat released = court.clone();
+    cv::rectangle(released, RELEASE_PICTURE, {0, 220, 255}, cv::FILLED);
+    cv::line(released, {260, 305}, {360, 335}, {255, 255, 255}, 3);
+    std::vector<capture::CapturedFrame> frames;
+    for (int i = 0; i < LARGE_FRAME_COUNT; ++i) {
+        const bool shows = i == PICTURE_FROM || i == PICTURE_FROM + 1;
+        frames.push_back({shows ? released : court, 0.01 * i});  // shared pixels
+    }
+    return frames;
+}
+
+TEST(TemplateCaptureWindowHelp, MarkerStripShowsChangesAndScoresWhileSteppingGoesOn) {
+    const std::vector<capture::CapturedFrame> frames = large_capture();
+    TemplateCaptureWindow window(frames, QStringLiteral("model/1k.png"), {});
+    const FrameMarkerStrip& strip = window.marker_strip();
+    // The picture changes where the release picture comes and where it goes.
+    const std::vector<double>& changes = strip.changes();
+    ASSERT_EQ(changes.size(), frames.size());
+    std::vector<int> changed;
+    for (int i = 0; i < LARGE_FRAME_COUNT; ++i) {
+        if (changes[static_cast<std::size_t>(i)] > 0.0) changed.push_back(i);
+    }
+    EXPECT_EQ(changed, (std::vector<int>{PICTURE_FROM, PICTURE_FROM + 2}));
+    EXPECT_TRUE(strip.scores().empty());  // no template: no scores
+
+    const auto reference =
+        std::make_shared<const cv::Mat>(frames[PICTURE_FROM].image(RELEASE_PICTURE).clone());
+    window.set_reference_template(reference);
+    // Scored between events, a few frames at a time: nothing yet, and the
+    // keys step meanwhile.
+    EXPECT_FALSE(window.reference_scored());
+    EXPECT_TRUE(window.reference_scores().empty());
+    QCoreApplication::processEvents();
+    EXPECT_LT(window.reference_scores().size(), frames.size());
+    QTest::keyClick(&window, Qt::Key_Home);
+    EXPECT_EQ(window.frame_index(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.reference_scored(); }, 60000));
+    EXPECT_EQ(window.reference_scores(), capture::score_frames(frames, *reference));
+    EXPECT_EQ(strip.scores(), window.reference_scores());
+    EXPECT_NEAR(window.reference_scores()[PICTURE_FROM], 1.0, 1e-6);
+    EXPECT_LT(window.reference_scores()[0], 0.9);
+
+    // A click on the strip picks the frame under the pointer; the strip marks
+    // the frame shown.
+    window.resize(900, window.height());
+    window.show();
+    auto* strip_widget = window.findChild<FrameMarkerStrip*>(QStringLiteral("frame_marker_strip"));
+    ASSERT_EQ(strip_widget, &strip);
+    const int x = (2 * PICTURE_FROM + 1) * strip.width() / (2 * LARGE_FRAME_COUNT);
+    EXPECT_EQ(strip.frame_at(x), PICTURE_FROM);
+    QTest::mouseClick(strip_widget, Qt::LeftButton, {}, QPoint(x, strip.height() / 2));
+    EXPECT_EQ(window.frame_index(), PICTURE_FROM);
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("frame_label"))
+                    ->text()
+                    .contains(QStringLiteral("模板匹配度 1.000")));
 }
 
 }  // namespace

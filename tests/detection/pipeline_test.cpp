@@ -349,8 +349,9 @@ TEST_F(MatchingTest, TemplateReplacedDuringTheRunIsPickedUpWhole) {
 }
 
 // Capture, worker and reaction on real threads and the system clock: the
-// stage times of a reaction are in order, and the stages add up to the whole
-// in-process latency, from the start of the grab to the back key's key-down.
+// stage times of a reaction are in order (up to the reaction's last key-up),
+// and the stages add up to the whole in-process latency, from the start of the
+// grab to the back key's key-down.
 TEST(PipelineStages, ReactionTimestampsAreInOrderAndTheStagesAddUp) {
     EngineHarness h;
     EngineContext engine{h.services(h.system_clock)};
@@ -371,8 +372,8 @@ TEST(PipelineStages, ReactionTimestampsAreInOrderAndTheStagesAddUp) {
         }));
     }
     const StageTimes& t = found->frame_data.stages;
-    const double times[] = {t.grab_start_s, t.grabbed_s,        t.taken_s,
-                            t.decided_s,    t.reaction_start_s, t.key_down_s};
+    const double times[] = {t.grab_start_s,     t.grabbed_s,  t.taken_s,        t.decided_s,
+                            t.reaction_start_s, t.key_down_s, t.keys_released_s};
     for (std::size_t i = 0; i < std::size(times); ++i) {
         EXPECT_GT(times[i], 0.0) << i;
         if (i > 0) {
@@ -383,12 +384,13 @@ TEST(PipelineStages, ReactionTimestampsAreInOrderAndTheStagesAddUp) {
     EXPECT_NEAR(d.grab_ms + d.queue_ms + d.match_ms + d.handover_ms + d.key_ms, d.total_ms, 1e-6);
     EXPECT_NEAR(d.total_ms, (t.key_down_s - t.grab_start_s) * 1000.0, 1e-6);
     EXPECT_NEAR(d.match_ms, (t.decided_s - t.taken_s) * 1000.0, 1e-9);
+    EXPECT_NEAR(d.released_ms, (t.keys_released_s - t.grab_start_s) * 1000.0, 1e-6);
     // The worker that found the match reacted itself: nothing between the
     // decision and the reaction but the cooldown check.
     EXPECT_EQ(h.keys.calls().front(), "press_back_key");
-    EXPECT_EQ(format_stage_line(StageDurations{1, 2, 3, 4, 5, 15}),
+    EXPECT_EQ(format_stage_line(StageDurations{1, 2, 3, 4, 5, 15, 70}),
               "stages grab_ms=1.000 queue_ms=2.000 match_ms=3.000 handover_ms=4.000 "
-              "key_ms=5.000 total_ms=15.000");
+              "key_ms=5.000 total_ms=15.000 released_ms=70.000");
 }
 
 TEST(FpsMeterTest, FirstCallMakesNoReadingAndSteadyTenMillisecondFramesRead103Point4) {

@@ -351,5 +351,81 @@ TEST(Reaction, NoConsoleLineIsWrittenBeforeTheLastKeyEvent) {
     EXPECT_EQ(h.view.count_events("failure:松开按键失败: 字母 x（详见控制台）"), 1);
 }
 
+// A key reaction whose key events take time on the test's clock, as the real
+// one's do: the back key's tap holds for 50 ms, each release takes 2 ms.
+class TimedKeys final : public keys::KeyReaction {
+  public:
+    TimedKeys(ManualClock& clock, keys::BackKeyTap tap, std::vector<keys::PressedKey> held,
+              std::string failing)
+        : clock_(clock), tap_(tap), held_(std::move(held)), failing_(std::move(failing)) {}
+    keys::BackKeyTap press_back_key() override {
+        if (tap_ == keys::BackKeyTap::Sent) advance_ms(50.0);
+        return tap_;
+    }
+    std::vector<keys::PressedKey> get_pressed_configured_keys() override { return held_; }
+    keys::HeldKeyRelease release_specific_key(const std::string&, const keys::PressedKey& key, int,
+                                              int) override {
+        advance_ms(2.0);
+        return key.key_name == failing_ ? keys::HeldKeyRelease::Failed
+                                        : keys::HeldKeyRelease::Released;
+    }
+
+  private:
+    void advance_ms(double ms) { clock_.set(clock_.now_s() + ms / 1000.0); }
+    ManualClock& clock_;
+    keys::BackKeyTap tap_;
+    std::vector<keys::PressedKey> held_;
+    std::string failing_;
+};
+
+// The reaction's last key-up closes its stage times and gives the latency
+// that the window's readout shows; the back key's key-down stays the other.
+TEST(Reaction, LastKeyUpIsStampedAndMeasuredFromTheGrab) {
+    const keys::PressedKey d{"d_key", "alpha.d", "字母 d", "d", "alpha"};
+    const keys::PressedKey x{"x_key", "alpha.x", "字母 x", "x", "alpha"};
+    struct Case {
+        const char* what;
+        keys::BackKeyTap tap;
+        std::vector<keys::PressedKey> held;
+        std::string failing;  // key name whose release fails
+        double release_ms;    // frame grabbed 10 ms before the reaction
+        double back_key_ms;
+    };
+    const Case cases[] = {
+        {"two held", keys::BackKeyTap::Sent, {d, x}, "", 64.0, 10.0},
+        {"none held: the back key's release", keys::BackKeyTap::Sent, {}, "", 60.0, 10.0},
+        {"last release failed", keys::BackKeyTap::Sent, {d, x}, "x", 62.0, 10.0},
+        {"no back key", keys::BackKeyTap::NotConfigured, {d}, "", 12.0, NO_LATENCY_MS},
+        {"nothing went out", keys::BackKeyTap::Failed, {}, "", NO_LATENCY_MS, NO_LATENCY_MS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        TimedKeys keys(h.manual_clock, c.tap, c.held, c.failing);
+        EngineContext engine{
+            {h.state, h.view, h.scheduler, keys, h.console, h.manual_clock, h.screen.factory()}};
+        engine.stage_log.reset();
+        h.manual_clock.set(1000.0);
+        MatchResult found;
+        found.match_found = true;
+        found.max_val = 0.96;
+        found.frame_data = FrameData{scene(), 999.99, {100, 200, 120, 90}, {}};
+
+        react_to_match(engine, found, 1000.0);
+        const StageTimes& t = found.frame_data.stages;
+        EXPECT_DOUBLE_EQ(t.reaction_start_s, 1000.0);
+        if (c.release_ms == NO_LATENCY_MS) {
+            EXPECT_EQ(t.keys_released_s, 0.0);  // not reached
+        } else {
+            EXPECT_NEAR(t.keys_released_s, 999.99 + c.release_ms / 1000.0, 1e-9);
+        }
+        const std::vector<ScoreSample> scores = h.view.scores();
+        ASSERT_EQ(scores.size(), 1U);
+        EXPECT_EQ(scores[0].kind, ScoreSample::Kind::Reaction);
+        EXPECT_NEAR(scores[0].release_latency_ms, c.release_ms, 1e-6);
+        EXPECT_NEAR(scores[0].latency_ms, c.back_key_ms, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace detection

@@ -86,6 +86,37 @@ TEST_F(ImageWindowsTest, AResizedWindowKeepsItsSizeAndFitsTheImage) {
     EXPECT_EQ(QColor(pixels.pixel(10, 50)), QColor(Qt::black));
 }
 
+// A run's preview opens before any match: it says that it waits, at the
+// region's size, on top, and the first picture replaces the text.
+TEST_F(ImageWindowsTest, WaitingWindowShowsItsTextUntilTheFirstImage) {
+    show_waiting_window(VOZE, QStringLiteral("等待匹配"));
+    make_window_topmost(VOZE);
+    resize_window(VOZE, 200, 100);
+    run_posted();
+    ImageWindow* window = find_window(VOZE);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(window->size(), QSize(200, 100));
+    EXPECT_TRUE(window->image().isNull());
+    const auto white_pixels = [&] {
+        const QImage pixels = window->grab().toImage();
+        int white = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x)
+                white += QColor(pixels.pixel(x, y)).lightness() > 200;
+        }
+        return white;
+    };
+    EXPECT_GT(white_pixels(), 20);  // the text, white on black
+
+    show_image(VOZE, solid_bgr(20, 20, {0, 255, 0}));
+    run_posted();
+    EXPECT_FALSE(window->image().isNull());
+    EXPECT_EQ(white_pixels(), 0);
+    EXPECT_EQ(QColor(window->grab().toImage().pixel(100, 50)), QColor(0, 255, 0));
+}
+
 TEST_F(ImageWindowsTest, TopmostKeepsAShownWindowShown) {
     show_image(VOZE, solid_bgr(10, 10, {0, 0, 0}));
     make_window_topmost(VOZE);

@@ -2,14 +2,19 @@
 // as little of it as the screen allows.
 #include "ui/window_placement.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "ui/image_window.h"
+#include "ui/qt_message_dialogs.h"
 
 namespace ui {
 namespace {
@@ -109,6 +114,56 @@ TEST(WindowPlacementTest, ImageWindowOpensBesideTheAnchorWindow) {
     EXPECT_FALSE(preview.frameGeometry().intersects(control.frameGeometry()));
     EXPECT_TRUE(control.screen()->availableGeometry().contains(preview.frameGeometry()));
     set_anchor_window(nullptr);
+}
+
+// Message boxes centre on the control window, whichever window has the
+// focus: a box over the capture window or in the middle of the screen covers
+// what the player is looking at.
+TEST(WindowPlacementTest, MessageBoxesCentreOnTheAnchorWindow) {
+    struct Case {
+        const char* what;
+        QRect control;
+        QRect other;  // another window of the program, active
+    };
+    const Case cases[] = {
+        {"control at the top left", {20, 30, 600, 500}, {700, 100, 500, 400}},
+        {"control at the right", {1200, 400, 600, 450}, {100, 100, 700, 600}},
+    };
+    QtMessageDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget control;
+        control.setGeometry(c.control);
+        control.show();
+        set_anchor_window(&control);
+        QWidget other;
+        other.setGeometry(c.other);
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        ASSERT_EQ(QApplication::activeWindow(), &other);
+
+        std::vector<QPoint> centres;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                centres.push_back(box->frameGeometry().center());
+                box->reject();
+            }
+        });
+        closer.start(10);
+        dialogs.show_information(QStringLiteral("提示"), QStringLiteral("模板已保存"));
+        dialogs.show_error(QStringLiteral("输入错误"), QStringLiteral("阈值必须在0.1到1.0之间"));
+        EXPECT_FALSE(dialogs.ask_yes_no(QStringLiteral("缩放模板"), QStringLiteral("是否缩放？")));
+        closer.stop();
+        ASSERT_EQ(centres.size(), 3U);
+        for (const QPoint& centre : centres) {
+            // Within a pixel: odd sizes halve unevenly.
+            EXPECT_LE((centre - control.frameGeometry().center()).manhattanLength(), 2)
+                << centre.x() << "," << centre.y();
+        }
+        set_anchor_window(nullptr);
+    }
 }
 
 }  // namespace

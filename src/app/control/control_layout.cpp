@@ -275,7 +275,6 @@ QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
     w.shot_peak_label = new QLabel(group);
     w.reaction_count_label = new QLabel(group);
     w.reaction_latency_label = new QLabel(group);
-    w.reaction_latency_label->setToolTip(QStringLiteral("从截取画面到发出背身键的时间"));
     for (QLabel* label : {w.shot_peak_label, w.reaction_count_label, w.reaction_latency_label}) {
         figures_row->addWidget(label);
         figures_row->addSpacing(3 * ITEM_SPACE_PX);

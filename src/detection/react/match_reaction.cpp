@@ -12,6 +12,10 @@ namespace {
 
 constexpr double MS_PER_S = 1000.0;
 
+double latency_ms_since(double frame_s, double event_s) {
+    return (event_s - frame_s) * MS_PER_S;
+}
+
 // The window's side of an accepted match: the banner (held long enough to be
 // seen), the plot's reaction mark and, when the key could not be sent, the
 // failure. Posted after the key, which must not wait for any of it.
@@ -19,14 +23,17 @@ void announce_reaction(EngineContext& engine, const MatchResult& found, keys::Ba
                        double tap_start_s) {
     EngineServices& s = engine.services;
     if (s.state.show_match_notification.load()) s.view.show_alert_for_reaction();
+    const double frame_s = found.frame_data.timestamp;
+    const double released_s = found.frame_data.stages.keys_released_s;
     ScoreSample mark;
     mark.kind = ScoreSample::Kind::Reaction;
-    mark.time_s = found.frame_data.timestamp;
+    mark.time_s = frame_s;
     mark.score = found.max_val;
     // The press goes out at the start of the tap; the release follows 50 ms later.
-    mark.latency_ms = tap == keys::BackKeyTap::Sent
-                          ? (tap_start_s - found.frame_data.timestamp) * MS_PER_S
-                          : NO_LATENCY_MS;
+    mark.latency_ms =
+        tap == keys::BackKeyTap::Sent ? latency_ms_since(frame_s, tap_start_s) : NO_LATENCY_MS;
+    mark.release_latency_ms =
+        released_s > 0.0 ? latency_ms_since(frame_s, released_s) : NO_LATENCY_MS;
     s.view.record_score(mark);
     if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
 }
@@ -57,10 +64,15 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
             "检测到匹配，但没有检测到可松开的按键（可能未按下或正在被屏蔽），位置: 屏幕(" +
             std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
     }
+    // The tap returns after the back key's key-up: with no held key released,
+    // that is the reaction's last key event.
+    if (tap == keys::BackKeyTap::Sent) stages.keys_released_s = engine.services.clock.now_s();
     std::vector<std::string> failed_releases;
     for (const keys::PressedKey& key : held) {
         if (keys.release_specific_key(key.type, key, at.x, at.y) == keys::HeldKeyRelease::Failed) {
             failed_releases.push_back(key.display);
+        } else {
+            stages.keys_released_s = engine.services.clock.now_s();
         }
     }
     held_lines.release();

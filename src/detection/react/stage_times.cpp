@@ -24,15 +24,17 @@ StageDurations stage_durations(const StageTimes& t) {
     d.handover_ms = span_ms(t.decided_s, t.reaction_start_s);
     d.key_ms = span_ms(t.reaction_start_s, t.key_down_s);
     d.total_ms = span_ms(t.grab_start_s, t.key_down_s);
+    d.released_ms = t.keys_released_s > 0.0 ? span_ms(t.grab_start_s, t.keys_released_s) : 0.0;
     return d;
 }
 
 std::string format_stage_line(const StageDurations& d) {
-    char line[192];
+    char line[224];
     std::snprintf(line, sizeof line,
                   "stages grab_ms=%.3f queue_ms=%.3f match_ms=%.3f handover_ms=%.3f key_ms=%.3f "
-                  "total_ms=%.3f",
-                  d.grab_ms, d.queue_ms, d.match_ms, d.handover_ms, d.key_ms, d.total_ms);
+                  "total_ms=%.3f released_ms=%.3f",
+                  d.grab_ms, d.queue_ms, d.match_ms, d.handover_ms, d.key_ms, d.total_ms,
+                  d.released_ms);
     return line;
 }
 

@@ -17,11 +17,14 @@ struct StageDurations {
     double handover_ms = 0.0;
     double key_ms = 0.0;
     double total_ms = 0.0;
+    // From the start of the grab to the reaction's last key-up (the held keys
+    // released after the back key's hold): what the game sees as the reaction.
+    double released_ms = 0.0;
 };
 
 StageDurations stage_durations(const StageTimes& times);
 
-// "stages grab_ms=… queue_ms=… match_ms=… handover_ms=… key_ms=… total_ms=…"
+// "stages grab_ms=… queue_ms=… match_ms=… handover_ms=… key_ms=… total_ms=… released_ms=…"
 std::string format_stage_line(const StageDurations& durations);
 
 // Per-reaction stage lines for the end-to-end benchmark, appended to the file

@@ -4,9 +4,9 @@ namespace detection {
 
 // One point of the live score plot, handed from the thread that consumes
 // results to the control window. A result gives a score point; an accepted
-// match gives a reaction mark of its own (with the latency from the frame's
-// grab to the back key being sent).
-inline constexpr double NO_LATENCY_MS = -1.0;  // the back key was not sent
+// match gives a reaction mark of its own (with its latencies from the frame's
+// grab: to the back key being sent, and to the reaction's last key-up).
+inline constexpr double NO_LATENCY_MS = -1.0;  // the key event in question did not go out
 
 struct ScoreSample {
     enum class Kind { Score, Reaction };
@@ -19,6 +19,11 @@ struct ScoreSample {
     bool far_below = false;
     // Reactions only: frame grabbed -> back key sent; NO_LATENCY_MS when no key went out.
     double latency_ms = NO_LATENCY_MS;
+    // Reactions only: frame grabbed -> the last key-up of the reaction went out
+    // (the held action keys released; the back key's release when none was
+    // held); what a player feels as the reaction. NO_LATENCY_MS when no key-up
+    // went out.
+    double release_latency_ms = NO_LATENCY_MS;
 };
 
 }  // namespace detection

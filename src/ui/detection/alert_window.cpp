@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,6 +55,8 @@ AlertWindow::AlertWindow(QObject* parent)
     label_ = new QLabel(QStringLiteral("🏀 扣篮! 🏀"), window_.get());
     label_->setAlignment(Qt::AlignCenter);
     label_->setFont(banner_font());
+    // The label covers the whole window: its paint is the banner's.
+    label_->installEventFilter(this);
     auto* layout = new QHBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label_);
@@ -87,8 +90,25 @@ void AlertWindow::flash() {
 
 void AlertWindow::show_held(int min_show_ms) {
     show();
-    // A later reaction extends the hold from its own moment.
-    hold_timer_.start(min_show_ms);
+    if (painted_) {
+        // On screen already: a later reaction extends the hold from its own moment.
+        hold_from_paint_ms_ = 0;
+        hold_timer_.start(min_show_ms);
+        return;
+    }
+    hold_from_paint_ms_ = min_show_ms;
+    hold_timer_.start(min_show_ms + PAINT_WAIT_LIMIT_MS);
+}
+
+bool AlertWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::Paint && is_showing_ && !painted_) {
+        painted_ = true;
+        if (hold_from_paint_ms_ > 0) {
+            hold_timer_.start(hold_from_paint_ms_);
+            hold_from_paint_ms_ = 0;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AlertWindow::hide() {
@@ -102,6 +122,8 @@ void AlertWindow::hide() {
 void AlertWindow::hide_now() {
     hide_pending_ = false;
     is_showing_ = false;
+    painted_ = false;
+    hold_from_paint_ms_ = 0;
     flash_timer_.stop();
     window_->hide();
 }

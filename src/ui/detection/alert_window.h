@@ -25,6 +25,7 @@ class AlertWindow final : public QObject {
     static constexpr int TOP_PX = 20;
     static constexpr int FLASH_INTERVAL_MS = 500;
     static constexpr int FONT_SIZE_PT = 14;
+    static constexpr int PAINT_WAIT_LIMIT_MS = 1000;
 
     explicit AlertWindow(QObject* parent = nullptr);
     AlertWindow(const AlertWindow&) = delete;
@@ -35,8 +36,13 @@ class AlertWindow final : public QObject {
 
     // Makes the banner visible and starts the flashing; nothing if it shows.
     void show();
-    // Shows the banner and keeps it for at least min_show_ms: a hide() within
-    // that time takes effect when it has passed (unless a show comes first).
+    // Shows the banner and keeps it on screen for at least min_show_ms: a
+    // hide() within that time takes effect when it has passed (unless a show
+    // comes first). The time counts from the banner's first paint after it was
+    // shown, not from the call: a busy GUI thread or the window system may put
+    // the picture on screen a good while after show(). Should no paint come, the
+    // banner goes at the latest PAINT_WAIT_LIMIT_MS after the hold would have
+    // ended.
     void show_held(int min_show_ms);
     // Swaps the colour and, while the banner shows, comes back in 500 ms.
     void flash();
@@ -51,6 +57,15 @@ class AlertWindow final : public QObject {
     bool flash_pending() const { return flash_timer_.isActive(); }
     // A hide waits for the end of a held show.
     bool hide_pending() const { return hide_pending_; }
+    // Painted since it was last shown: its picture is on the screen.
+    bool painted() const noexcept { return painted_; }
+    // What remains of the hold, in ms; -1 when none runs.
+    int hold_remaining_ms() const {
+        return hold_timer_.isActive() ? hold_timer_.remainingTime() : -1;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void paint(const QColor& colour);
@@ -64,6 +79,10 @@ class AlertWindow final : public QObject {
     // Ends a held show; a hide asked for meanwhile happens then.
     QTimer hold_timer_;
     bool hide_pending_ = false;
+    // The hold of the last show_held starts at the next paint (the banner was
+    // not yet on screen when it was asked for).
+    int hold_from_paint_ms_ = 0;
+    bool painted_ = false;
     QColor background_;
     bool flash_state_ = false;
     bool is_showing_ = false;

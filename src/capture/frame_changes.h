@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "capture/frame_ring.h"
+
+namespace capture {
+
+// Frames are compared at 1/CHANGE_SCALE of their size: enough to see a meter
+// appear, cheap enough for every frame of a capture at once.
+inline constexpr int CHANGE_SCALE = 4;
+
+// How much each frame differs from the one before it: the mean absolute
+// difference of the reduced pictures over all channels, 0 (same) .. 1 (black
+// to white). The first frame, and a frame of another size than the one before,
+// count 0. The release picture shows as a peak where it appears and where it
+// goes.
+std::vector<double> frame_changes(const std::vector<CapturedFrame>& frames);
+
+}  // namespace capture
