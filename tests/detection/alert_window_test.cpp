@@ -107,5 +107,32 @@ TEST_F(AlertWindowTest, ShowDuringTheHoldCancelsTheWaitingHide) {
     EXPECT_FALSE(alert.window().isVisible());  // the hold is over: at once
 }
 
+
+// The hold counts from the banner's first paint, the moment it is on the
+// screen, not from the call: a GUI thread busy for a while after show() must
+// not eat into the time a player sees it.
+TEST_F(AlertWindowTest, HoldStartsAtTheFirstPaintAfterTheShow) {
+    alert.show_held(600);
+    EXPECT_FALSE(alert.painted());  // nothing painted before the event loop runs
+    // Until then only the limit runs: the hold plus the wait for a paint.
+    EXPECT_GT(alert.hold_remaining_ms(), 600);
+    EXPECT_LE(alert.hold_remaining_ms(), 600 + AlertWindow::PAINT_WAIT_LIMIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert.painted(); }, 5000));
+    EXPECT_GE(alert.hold_remaining_ms(), 0);
+    EXPECT_LE(alert.hold_remaining_ms(), 600);
+    // Later paints (the flashing) do not start it again.
+    alert.flash();
+    QTest::qWait(30);
+    EXPECT_LE(alert.hold_remaining_ms(), 600);
+    alert.hide();
+    EXPECT_TRUE(alert.hide_pending());
+    EXPECT_TRUE(alert.window().isVisible());
+    // Hidden: the next show waits for its own paint again.
+    alert.show_held(0);
+    alert.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alert.window().isVisible(); }, 5000));
+    EXPECT_FALSE(alert.painted());
+}
+
 }  // namespace
 }  // namespace detection

@@ -126,8 +126,8 @@ TEST(WindowPlacementTest, MessageBoxesCentreOnTheAnchorWindow) {
         QRect other;  // another window of the program, active
     };
     const Case cases[] = {
-        {"control at the top left", {20, 30, 600, 500}, {700, 100, 500, 400}},
-        {"control at the right", {1200, 400, 600, 450}, {100, 100, 700, 600}},
+        {"control at the top left", {20, 30, 420, 360}, {460, 40, 300, 300}},
+        {"control at the bottom right", {360, 180, 420, 400}, {10, 10, 300, 200}},
     };
     QtMessageDialogs dialogs;
     for (const Case& c : cases) {
