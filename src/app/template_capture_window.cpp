@@ -28,9 +28,10 @@ constexpr int SPACING_PX = 5;
 constexpr int SUGGESTION_DELAY_MS = 250;
 // Page Up / Page Down step this many frames (0.1 s at the capture rate).
 constexpr int PAGE_STEP_FRAMES = 10;
-// Frames scored against the reference per turn of the event loop: a few
-// milliseconds each at 621x456, so input is handled between turns.
-constexpr std::size_t SCORING_SLICE_FRAMES = 3;
+// Frames scored against the reference per turn of the event loop: one frame
+// of 621x456 took 23 ms on a loaded 2-core machine (bench/threshold_figures),
+// so input is handled between turns.
+constexpr std::size_t SCORING_SLICE_FRAMES = 1;
 
 QPushButton* named_button(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);

@@ -13,7 +13,7 @@ cv::Mat reduced(const cv::Mat& image) {
     cv::Mat small;
     const cv::Size size(std::max(1, image.cols / CHANGE_SCALE),
                         std::max(1, image.rows / CHANGE_SCALE));
-    cv::resize(image, small, size, 0.0, 0.0, cv::INTER_AREA);
+    cv::resize(image, small, size, 0.0, 0.0, cv::INTER_NEAREST);
     return small;
 }
 

@@ -6,12 +6,13 @@
 
 namespace capture {
 
-// Frames are compared at 1/CHANGE_SCALE of their size: enough to see a meter
-// appear, cheap enough for every frame of a capture at once.
+// Frames are compared on every CHANGE_SCALE-th pixel of every CHANGE_SCALE-th
+// row: enough to see a meter appear, cheap enough for every frame of a
+// capture at once when the window opens.
 inline constexpr int CHANGE_SCALE = 4;
 
 // How much each frame differs from the one before it: the mean absolute
-// difference of the reduced pictures over all channels, 0 (same) .. 1 (black
+// difference of the sampled pixels over all channels, 0 (same) .. 1 (black
 // to white). The first frame, and a frame of another size than the one before,
 // count 0. The release picture shows as a peak where it appears and where it
 // goes.
