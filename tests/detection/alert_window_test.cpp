@@ -107,7 +107,6 @@ TEST_F(AlertWindowTest, ShowDuringTheHoldCancelsTheWaitingHide) {
     EXPECT_FALSE(alert.window().isVisible());  // the hold is over: at once
 }
 
-
 // The hold counts from the banner's first paint, the moment it is on the
 // screen, not from the call: a GUI thread busy for a while after show() must
 // not eat into the time a player sees it.
@@ -119,11 +118,11 @@ TEST_F(AlertWindowTest, HoldStartsAtTheFirstPaintAfterTheShow) {
     EXPECT_LE(alert.hold_remaining_ms(), 600 + AlertWindow::PAINT_WAIT_LIMIT_MS);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alert.painted(); }, 5000));
     EXPECT_GE(alert.hold_remaining_ms(), 0);
-    EXPECT_LE(alert.hold_remaining_ms(), 600);
+    EXPECT_LE(alert.hold_remaining_ms(), 600 + AlertWindow::ON_SCREEN_MARGIN_MS);
     // Later paints (the flashing) do not start it again.
     alert.flash();
     QTest::qWait(30);
-    EXPECT_LE(alert.hold_remaining_ms(), 600);
+    EXPECT_LE(alert.hold_remaining_ms(), 600 + AlertWindow::ON_SCREEN_MARGIN_MS - 30);
     alert.hide();
     EXPECT_TRUE(alert.hide_pending());
     EXPECT_TRUE(alert.window().isVisible());

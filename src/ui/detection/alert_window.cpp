@@ -104,7 +104,7 @@ bool AlertWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == label_ && event->type() == QEvent::Paint && is_showing_ && !painted_) {
         painted_ = true;
         if (hold_from_paint_ms_ > 0) {
-            hold_timer_.start(hold_from_paint_ms_);
+            hold_timer_.start(hold_from_paint_ms_ + ON_SCREEN_MARGIN_MS);
             hold_from_paint_ms_ = 0;
         }
     }

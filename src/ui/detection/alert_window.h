@@ -26,6 +26,10 @@ class AlertWindow final : public QObject {
     static constexpr int FLASH_INTERVAL_MS = 500;
     static constexpr int FONT_SIZE_PT = 14;
     static constexpr int PAINT_WAIT_LIMIT_MS = 1000;
+    // Added to a hold counted from the paint: the painted picture reaches the
+    // screen a moment after the paint (the flush to the window system), and
+    // the promised time must hold as a player sees it.
+    static constexpr int ON_SCREEN_MARGIN_MS = 20;
 
     explicit AlertWindow(QObject* parent = nullptr);
     AlertWindow(const AlertWindow&) = delete;
