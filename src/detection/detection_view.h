@@ -18,6 +18,8 @@ class DetectionView : public ImageWindows {
     virtual void set_status_text(std::string text) = 0;          // status_label
     virtual void set_fps_text(std::string text) = 0;             // fps_label
     virtual void set_fps_tooltip(std::string text) = 0;          // fps_label's tooltip
+    // status_label's tooltip: which template of the set last reacted.
+    virtual void set_status_tooltip(std::string /*text*/) {}
     virtual void set_match_value_text(std::string text) = 0;     // match_value_label
     virtual void set_start_button_text(std::string text) = 0;    // start_btn
     virtual void set_start_button_state(ButtonState state) = 0;  // start_btn enabled or not

@@ -28,6 +28,9 @@ void announce_reaction(EngineContext& engine, const MatchResult& found, keys::Ba
                           ? (tap_start_s - found.frame_data.timestamp) * MS_PER_S
                           : NO_LATENCY_MS;
     s.view.record_score(mark);
+    if (const std::string name = template_name_of(found); !name.empty()) {
+        s.view.set_status_tooltip("最近触发的模板: " + name);
+    }
     if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
 }
 
@@ -62,6 +65,10 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
         if (keys.release_specific_key(key.type, key, at.x, at.y) == keys::HeldKeyRelease::Failed) {
             failed_releases.push_back(key.display);
         }
+    }
+    // Which template of the set it was: after the reaction's own lines.
+    if (const std::string name = template_name_of(found); !name.empty()) {
+        console.print_line("匹配模板: " + name);
     }
     held_lines.release();
     if (tap == keys::BackKeyTap::Sent && engine.stage_log) engine.stage_log->write(stages);
