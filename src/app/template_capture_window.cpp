@@ -11,6 +11,7 @@
 
 #include "app/basketball_theme.h"
 #include "app/frame_crop_view.h"
+#include "app/template_save_choice.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "ui/mat_image.h"
@@ -100,6 +101,8 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     auto* actions = new QHBoxLayout;
     auto* save_button = named_button(QStringLiteral("保存模板"), "save_template_btn", this);
     auto* cancel = named_button(QStringLiteral("取消"), "cancel_capture_btn", this);
+    save_choice_ = new TemplateSaveChoiceBox(this);
+    actions->addWidget(save_choice_);
     actions->addStretch(1);
     actions->addWidget(save_button);
     actions->addWidget(cancel);
@@ -251,6 +254,10 @@ void TemplateCaptureWindow::save() {
         return;
     }
     if (on_save_ && on_save_(crop)) close();
+}
+
+TemplateSaveChoice TemplateCaptureWindow::save_choice() const {
+    return save_choice_->choice();
 }
 
 void TemplateCaptureWindow::keyPressEvent(QKeyEvent* event) {

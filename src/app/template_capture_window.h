@@ -10,6 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include "capture/frame_ring.h"
+#include "app/template_save_choice.h"
 #include "capture/threshold_suggestion.h"
 
 class QLabel;
@@ -44,6 +45,8 @@ class TemplateCaptureWindow : public QWidget {
     cv::Mat cropped() const;
     // The command of "保存模板".
     void save();
+    // "替换" or "添加" and the new template's name, as chosen for the save.
+    TemplateSaveChoice save_choice() const;
 
     // The template in use, for "最佳帧"; none: the jump goes to the newest frame.
     void set_reference_template(std::shared_ptr<const cv::Mat> reference);
@@ -76,6 +79,7 @@ class TemplateCaptureWindow : public QWidget {
     std::vector<double> reference_scores_;  // scored at the first jump
     std::function<void(const QString&)> apply_threshold_;
     std::optional<capture::ThresholdSuggestion> suggestion_;
+    TemplateSaveChoiceBox* save_choice_ = nullptr;
     QLabel* suggestion_label_ = nullptr;
     QPushButton* apply_suggestion_btn_ = nullptr;
     QTimer* suggestion_timer_ = nullptr;

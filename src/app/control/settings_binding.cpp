@@ -204,6 +204,7 @@ void ScreenMatcherGUI::update_resolution() {
 void ScreenMatcherGUI::switch_resolution() {
     SettingsBinding binding(*this);
     app::switch_resolution(to_std(last_config_file_), binding);
+    load_template_set();
     if (!state_.template_image) {
         // Whatever went wrong, the way on is the same: make a template.
         set_status(widgets_.status_label->text() + QLatin1Char('\n') + no_template_status_hint());
