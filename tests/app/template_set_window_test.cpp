@@ -227,5 +227,22 @@ TEST_F(TemplateSetWindowTest, MissingOrUnreadableFilesAreReportedAndSkipped) {
     EXPECT_EQ(published_names(), (std::vector<std::string>{"扣篮", "三分"}));
 }
 
+// Making the missing 4K template from the 1K one makes the set's other
+// templates as well, under their names.
+TEST_F(TemplateSetWindowTest, GeneratingFrom1kCoversTheWholeSet) {
+    cv::imwrite("model/1k_extra_1.png", cv::Mat(14, 20, CV_8UC3, cv::Scalar(0, 200, 0)));
+    std::ofstream("meterlock_preferences.json") << R"({"template_sets": {"1k": {
+        "first_name": "扣篮", "further": [{"name": "罚球", "path": "model/1k_extra_1.png"}]}}})";
+    dialogs_->answers = {true};
+    gui_->widgets().resolution_4k->click();
+    EXPECT_EQ(gui_->current_template()->size(), cv::Size(32, 24));
+    const cv::Mat scaled = cv::imread("model/4k_extra_1.png");
+    ASSERT_FALSE(scaled.empty());
+    EXPECT_EQ(scaled.size(), cv::Size(40, 28));
+    EXPECT_EQ(published_names(), (std::vector<std::string>{"扣篮", "罚球"}));
+    EXPECT_TRUE(gui_->widgets().status_label->text().contains(QStringLiteral("另生成1个模板")))
+        << gui_->widgets().status_label->text().toStdString();
+}
+
 }  // namespace
 }  // namespace app

@@ -49,8 +49,8 @@ TEST(TemplateSets, SavingOneResolutionKeepsEverythingElseOfTheFile) {
               (TemplateSetPreferences{"二", {{"罚球", "model/2k_extra_1.png"}}}));
     EXPECT_EQ(capture_hotkey(file), "f9");
     // Written as text a player can edit: Chinese as it is, indented.
-    EXPECT_NE(read_all(file).find("\"扣篮\""), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(read_all(file)).begin().key(), "capture_hotkey");
+    EXPECT_NE(testing::read_all(file).find("\"扣篮\""), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(testing::read_all(file)).begin().key(), "capture_hotkey");
 }
 
 TEST(TemplateSets, AFileThatDoesNotParseIsKeptAsideBeforeItIsReplaced) {
@@ -58,13 +58,13 @@ TEST(TemplateSets, AFileThatDoesNotParseIsKeptAsideBeforeItIsReplaced) {
     const auto file = dir.file(PREFERENCES_FILE);
     dir.write(PREFERENCES_FILE, "{ hand edited");
     save_template_set_preferences(file, "4k", {"扣篮", {}});
-    EXPECT_EQ(read_all(dir.file(std::string(PREFERENCES_FILE) + ".bad")), "{ hand edited");
+    EXPECT_EQ(testing::read_all(dir.file(std::string(PREFERENCES_FILE) + ".bad")), "{ hand edited");
     EXPECT_EQ(template_set_preferences(file, "4k").first_name, "扣篮");
 }
 
 TEST(TemplateSets, NewFilesGetAFreeName) {
     testing::TempDir dir;
-    fs::create_directories(dir.file("model"));
+    std::filesystem::create_directories(dir.file("model"));
     dir.write("model/1k_extra_1.png", "taken on disk");
     const TemplateSetPreferences set{"", {{"罚球", "model/1k_extra_2.png"}}};
     EXPECT_EQ(free_further_template_path(dir.path(), "1k", set), "model/1k_extra_3.png");

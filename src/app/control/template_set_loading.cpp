@@ -6,6 +6,7 @@
 
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
+#include "imaging/template_scaling.h"
 #include "settings/preferences.h"
 
 namespace app {
@@ -40,6 +41,35 @@ LoadedTemplateSet load_template_set(const fs::path& preferences_file,
         set.further.push_back(std::move(loaded));
     }
     return set;
+}
+
+int scale_template_set_from_1k(const fs::path& preferences_file, const std::string& resolution) {
+    if (resolution == "1k") return 0;
+    const LoadedTemplateSet source = load_template_set(preferences_file, "1k");
+    settings::TemplateSetPreferences target =
+        settings::template_set_preferences(preferences_file, resolution);
+    const fs::path working_dir = fs::current_path();
+    int made = 0;
+    for (const LoadedFurtherTemplate& templ : source.further) {
+        if (!templ.image) continue;
+        bool present = false;
+        for (const settings::FurtherTemplate& t : target.further) {
+            present = present || t.name == templ.entry.name;
+        }
+        if (present) continue;
+        const std::string path =
+            settings::free_further_template_path(working_dir, resolution, target);
+        imaging::save_template_file(imaging::path_from_utf8(path),
+                                    imaging::scale_for_resolution(*templ.image, resolution));
+        target.further.push_back({templ.entry.name, path});
+        ++made;
+    }
+    const bool name_taken_over = target.first_name.empty() && !source.preferences.first_name.empty();
+    if (name_taken_over) target.first_name = source.preferences.first_name;
+    if (made > 0 || name_taken_over) {
+        settings::save_template_set_preferences(preferences_file, resolution, target);
+    }
+    return made;
 }
 
 std::string first_template_name(const settings::TemplateSetPreferences& preferences) {

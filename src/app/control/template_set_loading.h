@@ -36,6 +36,15 @@ std::filesystem::path preferences_file_beside(const std::filesystem::path& confi
 LoadedTemplateSet load_template_set(const std::filesystem::path& preferences_file,
                                     const std::string& resolution);
 
+// Generating 2K/4K from 1K covers the set: every further 1K template that
+// loads and whose name `resolution`'s set lacks is scaled to the resolution
+// (imaging::scale_for_resolution) and saved through the template owner to a
+// free path, and the set gains it in the 1K order; the first template's name
+// is taken over when the resolution has none. Returns how many were made.
+// Throws std::runtime_error when a file or the preferences cannot be written.
+int scale_template_set_from_1k(const std::filesystem::path& preferences_file,
+                               const std::string& resolution);
+
 // The name shown for the first template.
 std::string first_template_name(const settings::TemplateSetPreferences& preferences);
 
