@@ -38,7 +38,7 @@ enum class MeterKind { Dunk, FreeThrow };
 
 struct MeterState {
     MeterPhase phase = MeterPhase::Filling;
-    double fill = 0.0;  // 0 (empty) to 1 (full); ignored for the release picture
+    double fill = 0.0;                 // 0 (empty) to 1 (full); ignored for the release picture
     MeterKind kind = MeterKind::Dunk;  // the release picture's meter
 };
 

@@ -95,8 +95,8 @@ SimOptions parse_sim_options(const std::vector<std::string>& args) {
             } else if (meter == "either") {
                 options.meter = MeterChoice::Either;
             } else {
-                throw std::invalid_argument(option + ": not dunk, free-throw or either: '" +
-                                            meter + "'");
+                throw std::invalid_argument(option + ": not dunk, free-throw or either: '" + meter +
+                                            "'");
             }
         } else if (option == "--no-meter") {
             options.no_meter = true;

@@ -26,7 +26,8 @@ namespace app {
 // "capture_hotkey" of the preferences file, read at every arming);
 // the button again or the hotkey freezes them and opens the capture window;
 // saving writes the crop to the resolution's template path and makes it the
-// template ("替换"), or adds it to the resolution's set ("添加"). The settings file is not touched. GUI thread only.
+// template ("替换"), or adds it to the resolution's set ("添加"). The settings file is not touched.
+// GUI thread only.
 class TemplateCapture : public QObject {
     Q_OBJECT
   public:

@@ -9,8 +9,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "capture/frame_ring.h"
 #include "app/template_save_choice.h"
+#include "capture/frame_ring.h"
 #include "capture/threshold_suggestion.h"
 
 class QLabel;

@@ -91,10 +91,10 @@ void save_template_set_preferences(const std::filesystem::path& preferences_file
         entry["further"].push_back({{"name", templ.name}, {"path", templ.path}});
     }
     sets[resolution] = std::move(entry);
-    write_file_atomically(preferences_file,
-                          file->dump(JSON_INDENT, ' ', false,
-                                     nlohmann::ordered_json::error_handler_t::replace) +
-                              "\n");
+    write_file_atomically(
+        preferences_file,
+        file->dump(JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+            "\n");
 }
 
 std::string free_further_template_path(const std::filesystem::path& working_dir,
@@ -105,7 +105,8 @@ std::string free_further_template_path(const std::filesystem::path& working_dir,
         const bool named = std::any_of(set.further.begin(), set.further.end(),
                                        [&](const FurtherTemplate& t) { return t.path == path; });
         std::error_code ignored;
-        if (!named && !std::filesystem::exists(working_dir / imaging::path_from_utf8(path), ignored))
+        if (!named &&
+            !std::filesystem::exists(working_dir / imaging::path_from_utf8(path), ignored))
             return path;
     }
 }

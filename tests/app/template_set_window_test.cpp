@@ -189,7 +189,6 @@ TEST_F(TemplateSetWindowTest, AddRenameRemoveThroughTheCaptureSaveAndTheRow) {
     EXPECT_EQ(published_names(), (std::vector<std::string>{"扣篮"}));
     EXPECT_TRUE(fs::exists("model/1k_extra_1.png"));
     EXPECT_TRUE(preferences()["template_sets"]["1k"]["further"].empty());
-    QTest::qWait(0);  // the old rows go with the next event loop turn
     EXPECT_FALSE(gui_->widgets().further_templates_box->isVisibleTo(root_.get()));
 
     // "替换" still replaces the first and keeps the set's other entries alone.

@@ -142,8 +142,8 @@ TEST_P(TemplateSetRunTest, EitherTemplateTriggersOnceAndSaysWhichAfterTheReactio
         Shown shown;
         const char* name;
     };
-    for (const Case c : {Case{Shown::Dunk, "扣篮"}, Case{Shown::FreeThrow, "罚球"},
-                         Case{Shown::Both, "扣篮"}}) {
+    for (const Case c :
+         {Case{Shown::Dunk, "扣篮"}, Case{Shown::FreeThrow, "罚球"}, Case{Shown::Both, "扣篮"}}) {
         SCOPED_TRACE(c.name);
         EngineHarness h;
         run_on(h, GetParam(), c.shown);

@@ -220,8 +220,8 @@ void ScreenMatcherGUI::offer_scaled_template() {
     QString status = *made;
     try {
         // The set's further templates are made along with the first.
-        const int further = scale_template_set_from_1k(preferences_file(),
-                                                       to_std(state_.resolution_option));
+        const int further =
+            scale_template_set_from_1k(preferences_file(), to_std(state_.resolution_option));
         if (further > 0) status += QStringLiteral("，另生成%1个模板").arg(further);
     } catch (const std::exception& e) {
         status += QStringLiteral("；生成其他模板失败: ") + QString::fromStdString(e.what());

@@ -32,10 +32,10 @@ LoadedTemplateSet load_template_set(const fs::path& preferences_file,
             if (auto* image = std::get_if<cv::Mat>(&load)) {
                 loaded.image = std::make_shared<const cv::Mat>(std::move(*image));
             } else {
-                set.failures.push_back(
-                    "无法读取模板“" + entry.name + "”，已跳过: " + entry.path + "，" +
-                    imaging::template_load_failure_text(
-                        std::get<imaging::TemplateLoadFailure>(load)));
+                set.failures.push_back("无法读取模板“" + entry.name + "”，已跳过: " + entry.path +
+                                       "，" +
+                                       imaging::template_load_failure_text(
+                                           std::get<imaging::TemplateLoadFailure>(load)));
             }
         }
         set.further.push_back(std::move(loaded));
@@ -64,7 +64,8 @@ int scale_template_set_from_1k(const fs::path& preferences_file, const std::stri
         target.further.push_back({templ.entry.name, path});
         ++made;
     }
-    const bool name_taken_over = target.first_name.empty() && !source.preferences.first_name.empty();
+    const bool name_taken_over =
+        target.first_name.empty() && !source.preferences.first_name.empty();
     if (name_taken_over) target.first_name = source.preferences.first_name;
     if (made > 0 || name_taken_over) {
         settings::save_template_set_preferences(preferences_file, resolution, target);

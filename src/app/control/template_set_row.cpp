@@ -7,9 +7,10 @@
 #include <QPushButton>
 
 #include "app/control/std_text.h"
+#include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_thumbnail.h"
-#include "common/console.h"
+#include "detection/template_set.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
 #include "ui/message_dialogs.h"
@@ -44,7 +45,8 @@ std::filesystem::path ScreenMatcherGUI::preferences_file() const {
 }
 
 void ScreenMatcherGUI::load_template_set() {
-    state_.template_set = app::load_template_set(preferences_file(), to_std(state_.resolution_option));
+    state_.template_set =
+        app::load_template_set(preferences_file(), to_std(state_.resolution_option));
     show_template_set();
     // A file of the set that is missing or unreadable is skipped; the status says so.
     for (const std::string& failure : state_.template_set.failures) {
@@ -60,8 +62,11 @@ void ScreenMatcherGUI::show_template_set() {
     widgets_.rename_first_template_btn->setVisible(has_further);
 
     QWidget* box = widgets_.further_templates_box;
+    // The old rows leave the box at once (a button of one may be the caller)
+    // and are deleted with the next event loop turn.
     for (QWidget* old : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
     for (std::size_t i = 0; i < set.further.size(); ++i) {
@@ -124,8 +129,8 @@ void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences
 QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
     const std::string resolution = to_std(state_.resolution_option);
-    const std::string path = settings::free_further_template_path(
-        std::filesystem::current_path(), resolution, preferences);
+    const std::string path = settings::free_further_template_path(std::filesystem::current_path(),
+                                                                  resolution, preferences);
     imaging::save_template_file(imaging::path_from_utf8(path), image);
     const QString given = name.isEmpty() ? default_name(preferences) : name;
     preferences.further.push_back({to_std(given), path});
@@ -140,8 +145,8 @@ QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Ma
 void ScreenMatcherGUI::rename_template(std::size_t index) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
     if (index > preferences.further.size()) return;
-    const QString old_name = to_q(index == 0 ? first_template_name(preferences)
-                                             : preferences.further[index - 1].name);
+    const QString old_name =
+        to_q(index == 0 ? first_template_name(preferences) : preferences.further[index - 1].name);
     const std::optional<QString> answer = services_.dialogs->ask_text(
         QStringLiteral("重命名模板"), QStringLiteral("模板“%1”的新名称:").arg(old_name), old_name);
     if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == old_name) return;
@@ -160,9 +165,8 @@ void ScreenMatcherGUI::remove_further_template(std::size_t index) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
     if (index >= preferences.further.size()) return;
     const settings::FurtherTemplate removed = preferences.further[index];
-    const QString question =
-        QStringLiteral("不再识别模板“%1”？\n文件 %2 会保留在磁盘上。")
-            .arg(to_q(removed.name), to_q(removed.path));
+    const QString question = QStringLiteral("不再识别模板“%1”？\n文件 %2 会保留在磁盘上。")
+                                 .arg(to_q(removed.name), to_q(removed.path));
     if (!services_.dialogs->ask_yes_no(QStringLiteral("移除模板"), question)) return;
     preferences.further.erase(preferences.further.begin() + static_cast<std::ptrdiff_t>(index));
     try {

@@ -20,8 +20,9 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
         if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};
         // A proof of "far below" says less than any exact score: it only
         // stands in while no template of the set has one.
-        const bool better = i == 0 || (decision.score_exact &&
-                                       (!best_exact || decision.outcome.score > best.decision.outcome.score));
+        const bool better =
+            i == 0 || (decision.score_exact &&
+                       (!best_exact || decision.outcome.score > best.decision.outcome.score));
         if (better) {
             best = {decision, i};
             best_exact = decision.score_exact;
@@ -48,8 +49,9 @@ double best_exact_score(const cv::Mat& frame, const TemplateSet& set) {
     return best;
 }
 
-std::optional<SetDecision> RepeatedSetDecision::reuse(
-    const cv::Mat& frame, const std::shared_ptr<const TemplateSet>& set, double threshold) const {
+std::optional<SetDecision> RepeatedSetDecision::reuse(const cv::Mat& frame,
+                                                      const std::shared_ptr<const TemplateSet>& set,
+                                                      double threshold) const {
     if (frame_.empty() || set != set_ || threshold != threshold_) return std::nullopt;
     if (!same_pixels(frame, frame_)) return std::nullopt;
     return decision_;
