@@ -29,7 +29,10 @@ TemplateSaveChoiceBox::TemplateSaveChoiceBox(QWidget* parent) : QWidget(parent) 
     group->addButton(replace_);
     group->addButton(add_);
     replace_->setChecked(true);
-    connect(add_, &QRadioButton::toggled, name_, &QLineEdit::setEnabled);
+    connect(add_, &QRadioButton::toggled, this, [this](bool add) {
+        name_->setEnabled(add);
+        emit mode_changed(add ? TemplateSaveMode::Add : TemplateSaveMode::Replace);
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(replace_);

@@ -26,6 +26,10 @@ class TemplateSaveChoiceBox : public QWidget {
 
     TemplateSaveChoice choice() const;
 
+  signals:
+    // "替换" or "添加" was chosen.
+    void mode_changed(TemplateSaveMode mode);
+
   private:
     QRadioButton* replace_ = nullptr;
     QRadioButton* add_ = nullptr;
