@@ -147,10 +147,15 @@ void ScreenMatcherGUI::rename_template(std::size_t index) {
     if (index > preferences.further.size()) return;
     const QString old_name =
         to_q(index == 0 ? first_template_name(preferences) : preferences.further[index - 1].name);
-    const std::optional<QString> answer = services_.dialogs->ask_text(
-        QStringLiteral("重命名模板"), QStringLiteral("模板“%1”的新名称:").arg(old_name), old_name);
-    if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == old_name) return;
-    const std::string new_name = to_std(answer->trimmed());
+    // Cancelled reads as empty: nothing changes.
+    const QString answer =
+        services_.dialogs
+            ->ask_text(QStringLiteral("重命名模板"),
+                       QStringLiteral("模板“%1”的新名称:").arg(old_name), old_name)
+            .value_or(QString())
+            .trimmed();
+    if (answer.isEmpty() || answer == old_name) return;
+    const std::string new_name = to_std(answer);
     (index == 0 ? preferences.first_name : preferences.further[index - 1].name) = new_name;
     try {
         store_template_set(preferences);
