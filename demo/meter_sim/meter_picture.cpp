@@ -35,6 +35,11 @@ const cv::Scalar RELEASE_BORDER_BGR{255, 255, 255};
 const cv::Scalar RELEASE_BAR_BGR{70, 230, 70};
 const cv::Scalar RELEASE_STRIPE_BGR{20, 90, 20};
 const cv::Scalar RELEASE_TEXT_BGR{10, 10, 10};
+const cv::Scalar FREE_THROW_PANEL_BGR{150, 40, 120};
+const cv::Scalar FREE_THROW_BAR_BGR{240, 240, 90};
+const cv::Scalar FREE_THROW_STRIPE_BGR{90, 20, 60};
+constexpr int FREE_THROW_STRIPE_PERIOD_PX = 18;
+constexpr int FREE_THROW_STRIPE_PX = 7;
 
 constexpr int BORDER_PX = 2;
 constexpr int RELEASE_BORDER_PX = 4;
@@ -89,31 +94,33 @@ void draw_filling(cv::Mat& frame, double fill) {
     draw_marker(frame, bar.x + fill_px);
 }
 
-void draw_release(cv::Mat& frame) {
-    cv::rectangle(frame, PANEL_RECT, RELEASE_PANEL_BGR, cv::FILLED);
+void draw_release(cv::Mat& frame, MeterKind kind) {
+    const bool dunk = kind == MeterKind::Dunk;
+    cv::rectangle(frame, PANEL_RECT, dunk ? RELEASE_PANEL_BGR : FREE_THROW_PANEL_BGR, cv::FILLED);
     cv::rectangle(frame, PANEL_RECT, RELEASE_BORDER_BGR, RELEASE_BORDER_PX);
     const cv::Rect bar = bar_rect();
-    cv::rectangle(frame, bar, RELEASE_BAR_BGR, cv::FILLED);
+    cv::rectangle(frame, bar, dunk ? RELEASE_BAR_BGR : FREE_THROW_BAR_BGR, cv::FILLED);
     cv::Mat bar_pixels = frame(bar);
+    const cv::Scalar stripe = dunk ? RELEASE_STRIPE_BGR : FREE_THROW_STRIPE_BGR;
+    const cv::Vec3b stripe_pixel(static_cast<uchar>(stripe[0]), static_cast<uchar>(stripe[1]),
+                                 static_cast<uchar>(stripe[2]));
     for (int y = 0; y < bar.height; ++y) {
         for (int x = 0; x < bar.width; ++x) {
-            // Diagonal stripes: nothing in the filling meter has this texture.
-            if ((x + y) % STRIPE_PERIOD_PX < STRIPE_PX) {
-                bar_pixels.at<cv::Vec3b>(y, x) =
-                    cv::Vec3b(static_cast<uchar>(RELEASE_STRIPE_BGR[0]),
-                              static_cast<uchar>(RELEASE_STRIPE_BGR[1]),
-                              static_cast<uchar>(RELEASE_STRIPE_BGR[2]));
-            }
+            // Diagonal stripes (dunk) or upright bars (free throw): nothing in
+            // the filling meter has either texture.
+            const bool on = dunk ? (x + y) % STRIPE_PERIOD_PX < STRIPE_PX
+                                 : x % FREE_THROW_STRIPE_PERIOD_PX < FREE_THROW_STRIPE_PX;
+            if (on) bar_pixels.at<cv::Vec3b>(y, x) = stripe_pixel;
         }
     }
-    const std::string text = "PERFECT";
+    const std::string text = dunk ? "PERFECT" : "SWISH";
     int baseline = 0;
     const cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, RELEASE_TEXT_SCALE,
                                           RELEASE_TEXT_THICKNESS, &baseline);
     const cv::Point origin{PANEL_RECT.x + (PANEL_RECT.width - size.width) / 2,
                            PANEL_RECT.y + BAR_TOP_PX - baseline};
-    cv::putText(frame, text, origin, cv::FONT_HERSHEY_SIMPLEX, RELEASE_TEXT_SCALE, RELEASE_TEXT_BGR,
-                RELEASE_TEXT_THICKNESS, cv::LINE_8);
+    cv::putText(frame, text, origin, cv::FONT_HERSHEY_SIMPLEX, RELEASE_TEXT_SCALE,
+                dunk ? RELEASE_TEXT_BGR : RELEASE_BORDER_BGR, RELEASE_TEXT_THICKNESS, cv::LINE_8);
     draw_marker(frame, target_x());
 }
 
@@ -145,7 +152,7 @@ cv::Mat render_background() {
 
 void draw_meter(cv::Mat& frame, const MeterState& state) {
     if (state.phase == MeterPhase::Release) {
-        draw_release(frame);
+        draw_release(frame, state.kind);
     } else {
         draw_filling(frame, state.fill);
     }
@@ -157,8 +164,8 @@ cv::Mat render_frame(const MeterState& state) {
     return frame;
 }
 
-cv::Mat render_release_template() {
-    return render_frame({MeterPhase::Release, TARGET_FILL})(TEMPLATE_RECT).clone();
+cv::Mat render_release_template(MeterKind kind) {
+    return render_frame({MeterPhase::Release, TARGET_FILL, kind})(TEMPLATE_RECT).clone();
 }
 
 }  // namespace meter_sim

@@ -32,10 +32,14 @@ inline const cv::Rect TEMPLATE_RECT{
 inline constexpr double TARGET_FILL = 0.8;
 
 enum class MeterPhase { Filling, Release };
+// Which meter's release picture: the dunk meter's (gold, "PERFECT") or the
+// free-throw meter's (purple, vertical bars, "SWISH"), which match each other badly.
+enum class MeterKind { Dunk, FreeThrow };
 
 struct MeterState {
     MeterPhase phase = MeterPhase::Filling;
-    double fill = 0.0;  // 0 (empty) to 1 (full); ignored for the release picture
+    double fill = 0.0;                 // 0 (empty) to 1 (full); ignored for the release picture
+    MeterKind kind = MeterKind::Dunk;  // the release picture's meter
 };
 
 // The background of the whole window (BGR, WINDOW_WIDTH_PX x WINDOW_HEIGHT_PX),
@@ -49,6 +53,6 @@ void draw_meter(cv::Mat& frame, const MeterState& state);
 cv::Mat render_frame(const MeterState& state);
 
 // The template picture: TEMPLATE_RECT of the release frame.
-cv::Mat render_release_template();
+cv::Mat render_release_template(MeterKind kind = MeterKind::Dunk);
 
 }  // namespace meter_sim

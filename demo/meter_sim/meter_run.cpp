@@ -86,7 +86,7 @@ class MeterRun {
             next_frame_ = now + FRAME_PERIOD;
         } else if (showing_ && court_ && now >= next_frame_) {
             // The court moves on under the release picture.
-            draw_court(now, {MeterPhase::Release, TARGET_FILL});
+            draw_court(now, release_state(shown_ - 1));
             screen_.put(frame_, changing_area(), Delivery::Queued);
             next_frame_ = std::max(next_frame_ + FRAME_PERIOD, now);
         } else if (!showing_ && more_to_show() && now >= appearance_time(shown_)) {
@@ -134,13 +134,23 @@ class MeterRun {
             frame_);
     }
 
+    // The release picture of appearance `index` (from 0).
+    MeterState release_state(int index) const {
+        MeterKind kind = MeterKind::Dunk;
+        if (options_.meter == MeterChoice::FreeThrow ||
+            (options_.meter == MeterChoice::Either && index % 2 == 1)) {
+            kind = MeterKind::FreeThrow;
+        }
+        return {MeterPhase::Release, TARGET_FILL, kind};
+    }
+
     void show_release() {
         const auto now = Clock::now();
         if (court_) {
-            draw_court(now, {MeterPhase::Release, TARGET_FILL});
+            draw_court(now, release_state(shown_));
             next_frame_ = now + FRAME_PERIOD;
         } else {
-            draw_meter(frame_, {MeterPhase::Release, TARGET_FILL});
+            draw_meter(frame_, release_state(shown_));
         }
         screen_.put(frame_, changing_area(), Delivery::Shown);
         const auto shown_at = Clock::now();

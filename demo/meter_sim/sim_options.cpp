@@ -38,6 +38,8 @@ const char* const SIM_USAGE =
     "  --hold-key K           hold key K through XTest from start to end\n"
     "  --repress-ms N         press the held key again once it has been up N ms (default off)\n"
     "  --scene demo|court     still demo court (default) or a panning court with players\n"
+    "  --meter dunk|free-throw|either  which release picture (default dunk; either:\n"
+    "                         dunk and free throw in turn); also the one --write-template writes\n"
     "  --no-meter             court scene without the meter (runs until a signal)\n"
     "  --key-log              print every key event received\n";
 
@@ -83,6 +85,18 @@ SimOptions parse_sim_options(const std::vector<std::string>& args) {
                 options.scene = Scene::Court;
             } else {
                 throw std::invalid_argument(option + ": not demo or court: '" + scene + "'");
+            }
+        } else if (option == "--meter") {
+            const std::string& meter = value();
+            if (meter == "dunk") {
+                options.meter = MeterChoice::Dunk;
+            } else if (meter == "free-throw") {
+                options.meter = MeterChoice::FreeThrow;
+            } else if (meter == "either") {
+                options.meter = MeterChoice::Either;
+            } else {
+                throw std::invalid_argument(option + ": not dunk, free-throw or either: '" + meter +
+                                            "'");
             }
         } else if (option == "--no-meter") {
             options.no_meter = true;

@@ -17,6 +17,8 @@ inline constexpr int DEFAULT_Y = 252;
 // that pans with players running (court_scene.h).
 enum class Scene { Demo, Court };
 
+enum class MeterChoice { Dunk, FreeThrow, Either };
+
 struct SimOptions {
     std::optional<std::string> template_path;     // write the template there and exit
     int hold_ms = DEFAULT_HOLD_MS;                // how long the release picture stays
@@ -30,6 +32,8 @@ struct SimOptions {
     int repress_ms = 0;                   // press the held key again once it has been up
                                           // this long; 0 never
     Scene scene = Scene::Demo;
+    // Which meter appears: one kind every time, or both in turn (dunk first).
+    MeterChoice meter = MeterChoice::Dunk;
     bool no_meter = false;  // court scene only: no meter at all, no appearances
     bool key_log = false;   // print every key event received
     bool help = false;

@@ -14,9 +14,10 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-int write_template(const std::filesystem::path& path, std::ostream& err) {
+int write_template(const std::filesystem::path& path, MeterChoice meter, std::ostream& err) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    if (!cv::imwrite(path.string(), render_release_template())) {
+    const MeterKind kind = meter == MeterChoice::FreeThrow ? MeterKind::FreeThrow : MeterKind::Dunk;
+    if (!cv::imwrite(path.string(), render_release_template(kind))) {
         err << "meter-sim: cannot write " << path << '\n';
         return EXIT_FAILED;
     }
@@ -43,7 +44,7 @@ StartDecision decide_start(const std::vector<std::string>& args, Scenes scenes, 
         return {std::nullopt, EXIT_USAGE};
     }
     if (options.template_path) {
-        return {std::nullopt, write_template(*options.template_path, err)};
+        return {std::nullopt, write_template(*options.template_path, options.meter, err)};
     }
     return {options, EXIT_OK};
 }

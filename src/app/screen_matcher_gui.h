@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -138,6 +139,17 @@ class ScreenMatcherGUI : public QObject {
     // Checks made before a run starts; true when it must not start.
     bool refuse_start();
     void create_template_capture();
+    // The template set (template_set_row.cpp): loaded with the resolution, its
+    // rows, and what the capture save and the row's buttons change.
+    void load_template_set();
+    void show_template_set();
+    void publish_template_set();
+    QString add_further_template(const QString& name, const cv::Mat& image);
+    void rename_template(std::size_t index);  // 0: the first template
+    void remove_further_template(std::size_t index);
+    // Writes the set to the preferences file, loads it again and publishes it.
+    void store_template_set(const settings::TemplateSetPreferences& preferences);
+    std::filesystem::path preferences_file() const;
     // The resolution switch without publishing.
     void switch_resolution();
     void save_config(settings::SaveReason reason);

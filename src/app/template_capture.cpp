@@ -132,6 +132,14 @@ void TemplateCapture::freeze_and_open() {
 bool TemplateCapture::save(const cv::Mat& crop) {
     const std::optional<std::string> target = hooks_.target_path();
     try {
+        const TemplateSaveChoice choice = window_ ? window_->save_choice() : TemplateSaveChoice{};
+        if (choice.mode == TemplateSaveMode::Add && hooks_.add_template) {
+            const QString status = hooks_.add_template(choice.name, crop);
+            saved_ = true;
+            hooks_.set_status(status);
+            common::stdout_console().print_line(status.toStdString());
+            return true;
+        }
         if (!target || target->empty()) {
             throw std::runtime_error("当前分辨率没有模板路径: " + hooks_.resolution());
         }

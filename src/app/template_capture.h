@@ -26,7 +26,8 @@ namespace app {
 // "capture_hotkey" of the preferences file, read at every arming);
 // the button again or the hotkey freezes them and opens the capture window;
 // saving writes the crop to the resolution's template path and makes it the
-// template. The settings file is not touched. GUI thread only.
+// template ("替换"), or adds it to the resolution's set ("添加"). The settings file is not touched.
+// GUI thread only.
 class TemplateCapture : public QObject {
     Q_OBJECT
   public:
@@ -37,6 +38,9 @@ class TemplateCapture : public QObject {
         std::function<std::optional<std::string>()> target_path;
         // A template file was written: load it as the current template.
         std::function<void(const std::string& path, const cv::Mat& image)> use_template;
+        // "添加": stores the crop as a further template of the resolution under
+        // `name` and uses it; returns the status text. Throws on failure.
+        std::function<QString(const QString& name, const cv::Mat& image)> add_template;
         // The template in use (for the capture window's best-frame jump), and
         // where a suggested threshold goes; either may be empty.
         std::function<std::shared_ptr<const cv::Mat>()> current_template;

@@ -12,6 +12,7 @@
 #include "app/basketball_theme.h"
 #include "app/frame_crop_view.h"
 #include "app/frame_marker_strip.h"
+#include "app/template_save_choice.h"
 #include "app/threshold_steps.h"
 #include "capture/frame_changes.h"
 #include "common/console.h"
@@ -91,7 +92,8 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     crop_label_->setObjectName(QStringLiteral("crop_label"));
     info->addWidget(crop_label_);
     info->addStretch(1);
-    info->addWidget(new QLabel(QStringLiteral("保存到: ") + target_text, this));
+    auto* target_label = new QLabel(QStringLiteral("保存到: ") + target_text, this);
+    info->addWidget(target_label);
     column->addLayout(info);
 
     auto* suggestion_row = new QHBoxLayout;
@@ -112,6 +114,14 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
     auto* actions = new QHBoxLayout;
     auto* save_button = named_button(QStringLiteral("保存模板"), "save_template_btn", this);
     auto* cancel = named_button(QStringLiteral("取消"), "cancel_capture_btn", this);
+    save_choice_ = new TemplateSaveChoiceBox(this);
+    connect(save_choice_, &TemplateSaveChoiceBox::mode_changed, this,
+            [target_label, target_text](TemplateSaveMode mode) {
+                target_label->setText(mode == TemplateSaveMode::Add
+                                          ? QStringLiteral("保存到: 新文件，加入当前分辨率的模板组")
+                                          : QStringLiteral("保存到: ") + target_text);
+            });
+    actions->addWidget(save_choice_);
     actions->addStretch(1);
     actions->addWidget(save_button);
     actions->addWidget(cancel);
@@ -306,6 +316,10 @@ void TemplateCaptureWindow::save() {
         return;
     }
     if (on_save_ && on_save_(crop)) close();
+}
+
+TemplateSaveChoice TemplateCaptureWindow::save_choice() const {
+    return save_choice_->choice();
 }
 
 void TemplateCaptureWindow::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "app/template_save_choice.h"
 #include "capture/frame_ring.h"
 #include "capture/threshold_suggestion.h"
 
@@ -45,6 +46,8 @@ class TemplateCaptureWindow : public QWidget {
     cv::Mat cropped() const;
     // The command of "保存模板".
     void save();
+    // "替换" or "添加" and the new template's name, as chosen for the save.
+    TemplateSaveChoice save_choice() const;
 
     // The template in use, for "最佳帧" and the strip's scores; none: the jump
     // goes to the newest frame. The frames are scored a few at a time between
@@ -88,6 +91,7 @@ class TemplateCaptureWindow : public QWidget {
     FrameMarkerStrip* strip_ = nullptr;
     std::function<void(const QString&)> apply_threshold_;
     std::optional<capture::ThresholdSuggestion> suggestion_;
+    TemplateSaveChoiceBox* save_choice_ = nullptr;
     QLabel* suggestion_label_ = nullptr;
     QPushButton* apply_suggestion_btn_ = nullptr;
     QTimer* suggestion_timer_ = nullptr;

@@ -66,7 +66,32 @@ std::string DetectionState::template_path() const {
 }
 
 void DetectionState::set_template(std::shared_ptr<const cv::Mat> image) {
-    store(mutex_, template_, std::move(image));
+    const std::lock_guard lock(mutex_);
+    template_ = std::move(image);
+    rebuild_template_set();
+}
+
+void DetectionState::set_further_templates(std::string first_name,
+                                           std::vector<NamedTemplate> further) {
+    const std::lock_guard lock(mutex_);
+    first_template_name_ = std::move(first_name);
+    further_templates_ = std::move(further);
+    rebuild_template_set();
+}
+
+std::shared_ptr<const TemplateSet> DetectionState::template_set() const {
+    return load(mutex_, template_set_);
+}
+
+void DetectionState::rebuild_template_set() {
+    if (!template_) {
+        template_set_ = nullptr;
+        return;
+    }
+    auto set = std::make_shared<TemplateSet>();
+    set->push_back({first_template_name_, template_});
+    set->insert(set->end(), further_templates_.begin(), further_templates_.end());
+    template_set_ = std::move(set);
 }
 std::shared_ptr<const cv::Mat> DetectionState::current_template() const {
     return load(mutex_, template_);

@@ -5,10 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "detection/frame_sink.h"
+#include "detection/template_set.h"
 #include "keys/key_reaction.h"
 #include "settings/settings_state.h"
 
@@ -53,6 +55,14 @@ class DetectionState final : public keys::KeySlotSource {
     void set_template(std::shared_ptr<const cv::Mat> image);
     std::shared_ptr<const cv::Mat> current_template() const;
 
+    // The name of the first template and the further templates of the
+    // resolution (those that loaded). With set_template they make the set.
+    void set_further_templates(std::string first_name, std::vector<NamedTemplate> further);
+    // The set every frame is decided against: the first template, then the
+    // further ones. nullptr while no first template is loaded. Replaced whole
+    // when any part changes, so one reference stays one consistent set.
+    std::shared_ptr<const TemplateSet> template_set() const;
+
     // The tap of template capture, or nullptr. Read once per grabbed frame.
     void set_frame_sink(std::shared_ptr<FrameSink> sink);
     std::shared_ptr<FrameSink> frame_sink() const;
@@ -68,6 +78,9 @@ class DetectionState final : public keys::KeySlotSource {
     std::atomic<bool> program_in_front{false};
 
   private:
+    // Under mutex_.
+    void rebuild_template_set();
+
     mutable std::mutex mutex_;
     static constexpr double MIN_USABLE_THRESHOLD = 0.1;
     static constexpr double MAX_USABLE_THRESHOLD = 1.0;
@@ -78,6 +91,9 @@ class DetectionState final : public keys::KeySlotSource {
     std::string thread_count_ = "1";
     std::string template_path_;
     std::shared_ptr<const cv::Mat> template_;
+    std::string first_template_name_;
+    std::vector<NamedTemplate> further_templates_;
+    std::shared_ptr<const TemplateSet> template_set_;
     std::shared_ptr<FrameSink> frame_sink_;
     std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_ =
         settings::SettingsState::default_key_slots();

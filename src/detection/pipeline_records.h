@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include <opencv2/core.hpp>
 
+#include "detection/template_set.h"
 #include "platform/desktop_rect.h"
 
 namespace detection {
@@ -71,6 +74,20 @@ struct MatchResult {
     // The template the frame was matched with, for an exact score computed
     // later (the status report) of a frame that was only decided.
     std::shared_ptr<const cv::Mat> matched_template;
+    // The set the frame was decided against and the template of the result in
+    // it (the one that matched, else the best-scoring one). nullptr for a
+    // result decided against a single image.
+    std::shared_ptr<const TemplateSet> templates;
+    std::size_t template_index = 0;
 };
+
+// The name of the result's template when the run watches more than one, for
+// the lines that say which template matched; empty with a single template, so
+// that a one-template run reports exactly as before.
+inline std::string template_name_of(const MatchResult& result) {
+    if (!result.templates || result.templates->size() < 2) return {};
+    if (result.template_index >= result.templates->size()) return {};
+    return (*result.templates)[result.template_index].name;
+}
 
 }  // namespace detection

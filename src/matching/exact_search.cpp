@@ -1,8 +1,10 @@
 #include "matching/exact_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "matching/block_refutation.h"
@@ -39,11 +41,45 @@ void block_pass_outcome(bool settled) {
     block_pass_frames_left_out() = settled ? 0 : BLOCK_PASS_RETRY_FRAMES;
 }
 
+// A run may decide each frame against several templates in turn: each keeps
+// its own hints, or one template's outlook would steer the next one's search.
+// Keyed by the template's pixels (a published template never changes); the
+// least recently used entry goes when more templates than this take turns.
+constexpr std::size_t HINT_TEMPLATES = 4;
+
+struct TemplateHints {
+    const std::uint8_t* templ_data = nullptr;
+    cv::Size templ_size;
+    std::uint64_t last_use = 0;
+    // One per kind of search (exact, capped), so that the occasional exact
+    // search for a score shown does not mislead the capped ones and back.
+    std::array<SearchHint, 2> hints;
+};
+
+SearchHint& thread_hint(const cv::Mat& templ, bool capped) {
+    thread_local std::array<TemplateHints, HINT_TEMPLATES> table;
+    thread_local std::uint64_t uses = 0;
+    ++uses;
+    TemplateHints* entry = &table[0];
+    for (TemplateHints& candidate : table) {
+        if (candidate.templ_data == templ.data && candidate.templ_size == templ.size()) {
+            entry = &candidate;
+            break;
+        }
+        if (candidate.last_use < entry->last_use) entry = &candidate;
+    }
+    if (entry->templ_data != templ.data || entry->templ_size != templ.size()) {
+        *entry = TemplateHints{templ.data, templ.size(), 0, {}};
+    }
+    entry->last_use = uses;
+    return entry->hints[capped ? 1 : 0];
+}
+
 }  // namespace
 
 ExactMatch Search::run() {
     const bool capped = value_cap_ < std::numeric_limits<double>::infinity();
-    SearchHint& hint = s_.hints[capped ? 1 : 0];
+    SearchHint& hint = thread_hint(templ_, capped);
     update_prune_scale();
     if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
         hint = SearchHint{};

@@ -138,9 +138,6 @@ struct Scratch {
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
-    // One per kind of search (exact, capped), so that the occasional exact
-    // search for a score shown does not mislead the capped ones and back.
-    std::array<SearchHint, 2> hints;
 };
 
 // Per-thread scratch buffers, grown to the largest frame seen.

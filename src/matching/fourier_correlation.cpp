@@ -32,12 +32,24 @@ struct Norms {
     }
 };
 
-struct Storage {
+// The spectra of one template at one transform size.
+struct TemplateSpectra {
     // The template these spectra belong to, to tell when it changes.
     cv::Mat templ_copy;
     cv::Size transform_size;
     std::array<cv::Mat, CHANNELS> templ_spectra;
     Norms templ_norms;
+    std::uint64_t last_use = 0;
+};
+
+// A run may decide each frame against several templates in turn: the spectra
+// of this many stay, so that taking turns does not transform them afresh for
+// every frame; the least recently used go first.
+constexpr std::size_t SPECTRA_TEMPLATES = 4;
+
+struct Storage {
+    std::array<TemplateSpectra, SPECTRA_TEMPLATES> templates;
+    std::uint64_t uses = 0;
     cv::Mat plane;  // one channel of the frame, padded, as double
     cv::Mat frame_spectrum;
     cv::Mat product;
@@ -92,16 +104,26 @@ Norms load_channel(const cv::Mat& image, int c, cv::Mat& plane) {
     return {static_cast<double>(sum), static_cast<double>(energy)};
 }
 
-void prepare_template(Storage& s, const cv::Mat& templ, cv::Size transform_size) {
-    if (s.transform_size == transform_size && same_image(s.templ_copy, templ)) return;
-    s.templ_copy = templ.clone();
-    s.transform_size = transform_size;
-    s.plane.create(transform_size, CV_64F);
-    s.templ_norms = {};
-    for (int c = 0; c < CHANNELS; ++c) {
-        s.templ_norms.add(load_channel(templ, c, s.plane));
-        cv::dft(s.plane, s.templ_spectra[static_cast<std::size_t>(c)], 0, templ.rows);
+const TemplateSpectra& prepare_template(Storage& s, const cv::Mat& templ, cv::Size transform_size) {
+    ++s.uses;
+    TemplateSpectra* entry = &s.templates[0];
+    for (TemplateSpectra& candidate : s.templates) {
+        if (candidate.transform_size == transform_size && same_image(candidate.templ_copy, templ)) {
+            candidate.last_use = s.uses;
+            return candidate;
+        }
+        if (candidate.last_use < entry->last_use) entry = &candidate;
     }
+    entry->templ_copy = templ.clone();
+    entry->transform_size = transform_size;
+    entry->last_use = s.uses;
+    s.plane.create(transform_size, CV_64F);
+    entry->templ_norms = {};
+    for (int c = 0; c < CHANNELS; ++c) {
+        entry->templ_norms.add(load_channel(templ, c, s.plane));
+        cv::dft(s.plane, entry->templ_spectra[static_cast<std::size_t>(c)], 0, templ.rows);
+    }
+    return *entry;
 }
 
 }  // namespace
@@ -113,7 +135,7 @@ Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& t
     // Windows never reach past the frame, so a transform the size of the frame
     // has no wrap-around in the windows that are read.
     const cv::Size transform_size(transform_length(frame.cols), transform_length(frame.rows));
-    prepare_template(s, templ, transform_size);
+    const TemplateSpectra& spectra = prepare_template(s, templ, transform_size);
     s.plane.create(transform_size, CV_64F);
     Norms frame_norms;
     for (int c = 0; c < CHANNELS; ++c) {
@@ -121,8 +143,8 @@ Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& t
         cv::dft(s.plane, s.frame_spectrum, 0, frame.rows);
         // The first channel's product starts the sum over channels.
         cv::Mat& product = c == 0 ? s.sum : s.product;
-        cv::mulSpectrums(s.frame_spectrum, s.templ_spectra[static_cast<std::size_t>(c)], product, 0,
-                         true);
+        cv::mulSpectrums(s.frame_spectrum, spectra.templ_spectra[static_cast<std::size_t>(c)],
+                         product, 0, true);
         if (c > 0) s.sum += s.product;
     }
     const int window_rows = frame.rows - templ.rows + 1;
@@ -130,7 +152,7 @@ Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& t
             window_rows);
     Correlation out;
     out.values = s.correlation(cv::Rect(0, 0, frame.cols - templ.cols + 1, window_rows));
-    const Norms& t = s.templ_norms;
+    const Norms& t = spectra.templ_norms;
     out.error_bound = RELATIVE_ERROR_BOUND * (frame_norms.sum * std::sqrt(t.energy) +
                                               std::sqrt(frame_norms.energy) * t.sum);
     return out;

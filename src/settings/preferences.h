@@ -6,7 +6,8 @@
 namespace settings {
 
 // Preferences that last_config.json does not hold (its keys are fixed): a
-// separate JSON object in the working directory, written only by hand.
+// separate JSON object in the working directory. The player may edit it by
+// hand; the program writes only the template sets (template_sets.h).
 inline constexpr const char* PREFERENCES_FILE = "meterlock_preferences.json";
 inline constexpr const char* DEFAULT_CAPTURE_HOTKEY = "f8";
 

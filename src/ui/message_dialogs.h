@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 namespace ui {
@@ -16,6 +18,12 @@ class MessageDialogs {
     // A question with the answers "是" and "否"; true for "是". Stand-ins that
     // do not answer say no.
     virtual bool ask_yes_no(const QString& /*title*/, const QString& /*text*/) { return false; }
+    // A line of text, starting from `initial`; nothing when cancelled. Stand-ins
+    // that do not answer cancel.
+    virtual std::optional<QString> ask_text(const QString& /*title*/, const QString& /*label*/,
+                                            const QString& /*initial*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/qt_message_dialogs.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +24,18 @@ bool QtMessageDialogs::ask_yes_no(const QString& title, const QString& text) {
     box.setDefaultButton(yes);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+std::optional<QString> QtMessageDialogs::ask_text(const QString& title, const QString& label,
+                                                  const QString& initial) {
+    QInputDialog dialog(message_box_parent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 }  // namespace ui

@@ -11,6 +11,8 @@ class QtMessageDialogs final : public MessageDialogs {
     void show_information(const QString& title, const QString& text) override;
     void show_error(const QString& title, const QString& text) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
+    std::optional<QString> ask_text(const QString& title, const QString& label,
+                                    const QString& initial) override;
 };
 
 }  // namespace ui

@@ -72,6 +72,24 @@ TEST(MeterPicture, TemplateMatchesTheReleasePictureExactlyAtItsPlace) {
     EXPECT_EQ(location, meter_sim::TEMPLATE_RECT.tl());
 }
 
+// Each meter's template finds its own release picture and stays clearly below
+// the threshold on the other's, and on every filling state.
+TEST(MeterPicture, DunkAndFreeThrowReleasesAreToldApart) {
+    using meter_sim::MeterKind;
+    for (const MeterKind kind : {MeterKind::Dunk, MeterKind::FreeThrow}) {
+        const MeterKind other = kind == MeterKind::Dunk ? MeterKind::FreeThrow : MeterKind::Dunk;
+        const cv::Mat templ = meter_sim::render_release_template(kind);
+        EXPECT_GE(full_score(meter_sim::render_frame({MeterPhase::Release, 0.0, kind}), templ),
+                  PERFECT_SCORE);
+        EXPECT_LT(full_score(meter_sim::render_frame({MeterPhase::Release, 0.0, other}), templ),
+                  DEFAULT_THRESHOLD - NON_RELEASE_MARGIN);
+        for (const MeterState& state : filling_states(REDUCED_FILL_STEPS)) {
+            EXPECT_LT(full_score(meter_sim::render_frame(state), templ),
+                      DEFAULT_THRESHOLD - NON_RELEASE_MARGIN);
+        }
+    }
+}
+
 TEST(MeterPicture, EveryFillingStateScoresClearlyBelowTheThreshold) {
     const cv::Mat templ = meter_sim::render_release_template();
     double highest = 0.0;

@@ -43,6 +43,8 @@ TEST(SimOptions, EveryOptionIsRead) {
                                             "d",
                                             "--repress-ms",
                                             "150",
+                                            "--meter",
+                                            "either",
                                             "--key-log"});
     EXPECT_EQ(options.template_path, "out/t.png");
     EXPECT_EQ(options.hold_ms, 10);
@@ -54,6 +56,7 @@ TEST(SimOptions, EveryOptionIsRead) {
     EXPECT_EQ(options.back_key, "s");
     EXPECT_EQ(options.hold_key, "d");
     EXPECT_EQ(options.repress_ms, 150);
+    EXPECT_EQ(options.meter, meter_sim::MeterChoice::Either);
     EXPECT_TRUE(options.key_log);
 }
 
@@ -70,6 +73,7 @@ TEST(SimOptions, BadCommandLinesAreRefused) {
         {"--hold-key", "dd"},
         {"--hold-key", "w"},  // the back key
         {"--back-key", "1"},
+        {"--meter", "layup"},
     };
     for (const auto& args : cases) {
         EXPECT_THROW(parse_sim_options(args), std::invalid_argument) << args.front();

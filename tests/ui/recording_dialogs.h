@@ -13,7 +13,7 @@
 
 namespace test_support {
 
-enum class MessageKind { information, error, question };
+enum class MessageKind { information, error, question, text };
 
 struct RecordedMessage {
     MessageKind kind;
@@ -38,8 +38,19 @@ class RecordingMessageDialogs final : public ui::MessageDialogs {
         return answer;
     }
 
+    // Answered from `text_answers`, cancelled when it is empty.
+    std::optional<QString> ask_text(const QString& title, const QString& label,
+                                    const QString& /*initial*/) override {
+        messages.push_back({MessageKind::text, title, label});
+        if (text_answers.empty()) return std::nullopt;
+        QString answer = text_answers.front();
+        text_answers.pop_front();
+        return answer;
+    }
+
     std::vector<RecordedMessage> messages;
     std::deque<bool> answers;
+    std::deque<QString> text_answers;
 };
 
 // Without a queued answer a dialog is cancelled.

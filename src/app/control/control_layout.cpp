@@ -126,11 +126,25 @@ QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
     w.template_thumbnail->setAlignment(Qt::AlignCenter);
     w.template_label = new QLabel(QStringLiteral("未加载模板"), group);
     w.template_size_label = new QLabel(group);
+    w.first_template_name_label = new QLabel(group);
+    w.first_template_name_label->setObjectName(QStringLiteral("first_template_name_label"));
+    w.first_template_name_label->hide();
+    w.rename_first_template_btn = new QPushButton(QStringLiteral("重命名"), group);
+    w.rename_first_template_btn->setObjectName(QStringLiteral("rename_first_template_btn"));
+    w.rename_first_template_btn->hide();
     loaded_row->addWidget(w.template_thumbnail);
+    loaded_row->addWidget(w.first_template_name_label);
     loaded_row->addWidget(w.template_label);
     loaded_row->addWidget(w.template_size_label);
     loaded_row->addStretch(1);
+    loaded_row->addWidget(w.rename_first_template_btn);
     column->addLayout(loaded_row);
+    w.further_templates_box = new QWidget(group);
+    w.further_templates_box->setObjectName(QStringLiteral("further_templates_box"));
+    auto* further = new QVBoxLayout(w.further_templates_box);
+    further->setContentsMargins(0, 0, 0, 0);
+    further->setSpacing(ITEM_SPACE_PX);
+    column->addWidget(w.further_templates_box);
     return group;
 }
 

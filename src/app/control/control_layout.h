@@ -51,6 +51,12 @@ struct ControlLayout {
     QLabel* template_thumbnail = nullptr;
     QLabel* template_label = nullptr;
     QLabel* template_size_label = nullptr;
+    // The template set: the first template's name and its rename button (shown
+    // while the resolution has further templates), and one row per further
+    // template (template_set_row.cpp builds them).
+    QLabel* first_template_name_label = nullptr;
+    QPushButton* rename_first_template_btn = nullptr;
+    QWidget* further_templates_box = nullptr;
     // Status group
     QLabel* cpu_info_label = nullptr;
     QLabel* status_label = nullptr;

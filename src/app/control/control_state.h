@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "app/control/template_set_loading.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
@@ -27,6 +28,8 @@ struct ControlState {
     QString resolution_option;
     QString template_path;
     std::shared_ptr<const cv::Mat> template_image;
+    // The resolution's further templates (preferences file) and the first's name.
+    LoadedTemplateSet template_set;
     bool use_multithread = true;
     QString thread_count;
     QString match_method;

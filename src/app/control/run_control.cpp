@@ -27,6 +27,7 @@ void ScreenMatcherGUI::publish_state() {
     state.set_thread_count(to_std(state_.thread_count));
     state.set_template_path(to_std(state_.template_path));
     state.set_template(state_.template_image);
+    publish_template_set();
     state.set_key_slots(state_.key_slots);
     state.use_multithread = state_.use_multithread;
     state.show_preview = widgets_.show_preview_check->isChecked();

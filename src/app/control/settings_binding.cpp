@@ -204,6 +204,7 @@ void ScreenMatcherGUI::update_resolution() {
 void ScreenMatcherGUI::switch_resolution() {
     SettingsBinding binding(*this);
     app::switch_resolution(to_std(last_config_file_), binding);
+    load_template_set();
     if (!state_.template_image) {
         // Whatever went wrong, the way on is the same: make a template.
         set_status(widgets_.status_label->text() + QLatin1Char('\n') + no_template_status_hint());
@@ -216,8 +217,17 @@ void ScreenMatcherGUI::offer_scaled_template() {
     const auto made = offer_template_from_1k(to_std(last_config_file_),
                                              to_std(state_.resolution_option), *services_.dialogs);
     if (!made) return;
-    update_resolution();  // loads the new file as the template
-    set_status(*made);
+    QString status = *made;
+    try {
+        // The set's further templates are made along with the first.
+        const int further =
+            scale_template_set_from_1k(preferences_file(), to_std(state_.resolution_option));
+        if (further > 0) status += QStringLiteral("，另生成%1个模板").arg(further);
+    } catch (const std::exception& e) {
+        status += QStringLiteral("；生成其他模板失败: ") + QString::fromStdString(e.what());
+    }
+    update_resolution();  // loads the new files as the template set
+    set_status(status);
 }
 
 }  // namespace app

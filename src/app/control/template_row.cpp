@@ -33,6 +33,9 @@ void ScreenMatcherGUI::create_template_capture() {
         set_template(image.clone(), to_q(settings::utf8_file_name(settings::path_from_utf8(path))));
         publish_state();
     };
+    hooks.add_template = [this](const QString& name, const cv::Mat& image) {
+        return add_further_template(name, image);
+    };
     hooks.current_template = [this] { return state_.template_image; };
     hooks.apply_threshold = [this](const QString& text) {
         state_.threshold.set_text(text);
@@ -47,6 +50,8 @@ void ScreenMatcherGUI::create_template_capture() {
             [this] { template_capture_->toggle(); });
     connect(w.cancel_capture_btn, &QPushButton::clicked, this,
             [this] { template_capture_->disarm(); });
+    connect(w.rename_first_template_btn, &QPushButton::clicked, this,
+            [this] { rename_template(0); });
     connect(template_capture_, &TemplateCapture::state_changed, this, [this] {
         const bool armed = template_capture_->armed();
         widgets_.capture_template_btn->setText(

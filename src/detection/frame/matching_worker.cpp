@@ -8,9 +8,7 @@
 #include <utility>
 
 #include "common/text_format.h"
-#include "detection/frame/match_classification.h"
-#include "detection/frame/repeated_frame.h"
-#include "detection/frame/template_matcher.h"
+#include "detection/frame/set_decision.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
 #include "detection/template_missing.h"
@@ -19,29 +17,30 @@ namespace detection {
 namespace {
 
 void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, int thread_id,
-                     RepeatedFrameDecision& repeated) {
-    // One reference for the whole frame: a template installed meanwhile is
+                     RepeatedSetDecision& repeated) {
+    // One reference for the whole frame: a template set installed meanwhile is
     // picked up with the next frame, never halfway.
-    const std::shared_ptr<const cv::Mat> templ = engine.services.state.current_template();
-    if (!templ) throw TemplateMissing();
+    const std::shared_ptr<const TemplateSet> templates = engine.services.state.template_set();
+    if (!templates) throw TemplateMissing();
     // Read afresh for every frame; the matcher needs it to decide the frame
     // (exact scores near and above it, a proof for frames far below it).
     const double threshold = engine.services.state.usable_threshold();
     // A picture that did not change since this worker's last frame gets that
     // frame's decision: the cooldown, reactions and status then go exactly as
     // if it had been matched again.
-    matching::ThresholdDecision decision;
-    if (const auto same = repeated.reuse(frame.original, templ, threshold)) {
-        decision = *same;
+    SetDecision decided;
+    if (const auto same = repeated.reuse(frame.original, templates, threshold)) {
+        decided = *same;
         engine.frame_counts.record(FrameKind::Repeated);
     } else {
-        decision = decide_frame(frame.original, *templ, threshold);
-        repeated.remember(frame.original, templ, threshold, decision);
+        decided = decide_frame_against_set(frame.original, *templates, threshold);
+        repeated.remember(frame.original, templates, threshold, decided);
         engine.frame_counts.record(FrameKind::Matched);
     }
     Clock& clock = engine.services.clock;
     frame.stages.decided_s = clock.now_s();
-    MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, thread_id);
+    MatchResult result =
+        classify_set_decision(std::move(frame), decided, templates, threshold, thread_id);
     // The worker that found the match reacts at once: handing the result to
     // another thread first would cost a wake-up on the way to the key. A result
     // found just as the run stops gets no reaction.
@@ -58,7 +57,7 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
     EngineServices& s = engine.services;
     const std::string prefix = "匹配线程 " + std::to_string(thread_id) + " 错误: ";
     try {
-        RepeatedFrameDecision repeated;
+        RepeatedSetDecision repeated;
         while (!run.stop_event.is_set()) {
             try {
                 // The newest frame: when the workers fall behind, older frames

@@ -35,6 +35,9 @@ void announce_reaction(EngineContext& engine, const MatchResult& found, keys::Ba
     mark.release_latency_ms =
         released_s > 0.0 ? latency_ms_since(frame_s, released_s) : NO_LATENCY_MS;
     s.view.record_score(mark);
+    if (const std::string name = template_name_of(found); !name.empty()) {
+        s.view.set_status_tooltip("最近触发的模板: " + name);
+    }
     if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
 }
 
@@ -74,6 +77,10 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
         } else {
             stages.keys_released_s = engine.services.clock.now_s();
         }
+    }
+    // Which template of the set it was: after the reaction's own lines.
+    if (const std::string name = template_name_of(found); !name.empty()) {
+        console.print_line("匹配模板: " + name);
     }
     held_lines.release();
     if (tap == keys::BackKeyTap::Sent && engine.stage_log) engine.stage_log->write(stages);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/text_format.h"
+#include "detection/frame/set_decision.h"
 #include "detection/frame/template_matcher.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
@@ -38,6 +39,7 @@ ScoreSample score_sample_of(const MatchResult& result) {
 
 double exact_score(const MatchResult& result) {
     if (result.score_exact || !result.matched_template) return result.max_val;
+    if (result.templates) return best_exact_score(result.frame_data.original, *result.templates);
     return pyramid_template_matching(result.frame_data.original, *result.matched_template).score;
 }
 

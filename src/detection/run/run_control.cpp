@@ -82,8 +82,13 @@ void RunControl::start_run() {
         s.view.show_input_error(message);
         return;
     }
-    if (const auto too_large =
-            template_larger_than_region(*s.state.current_template(), s.state.region())) {
+    // Every template of the set must fit: one that cannot would fail each frame.
+    const std::shared_ptr<const TemplateSet> templates = s.state.template_set();
+    for (std::size_t i = 0; templates && i < templates->size(); ++i) {
+        const NamedTemplate& templ = (*templates)[i];
+        auto too_large = template_larger_than_region(*templ.image, s.state.region());
+        if (!too_large) continue;
+        if (i > 0) *too_large = templ.name + ": " + *too_large;
         s.view.set_status_text(*too_large);
         s.view.show_input_error(*too_large + "\n请扩大检测区域，或重新截取模板");
         return;

@@ -7,10 +7,8 @@
 
 #include "common/text_format.h"
 #include "detection/frame/fps_update.h"
-#include "detection/frame/match_classification.h"
-#include "detection/frame/repeated_frame.h"
+#include "detection/frame/set_decision.h"
 #include "detection/frame/still_frame_watch.h"
-#include "detection/frame/template_matcher.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
 #include "detection/report/live_preview.h"
@@ -28,7 +26,7 @@ namespace {
 // One frame: grab, match, react, report, preview. Throws on any failure.
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
                   platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview,
-                  RepeatedFrameDecision& repeated, StillFrameWatch& still_frames) {
+                  RepeatedSetDecision& repeated, StillFrameWatch& still_frames) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
@@ -40,23 +38,24 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
         // A copy: this loop marks the match on its own frame.
         sink->on_frame(image.clone(), s.clock.now_s());
     }
-    const std::shared_ptr<const cv::Mat> templ = s.state.current_template();
-    if (!templ) throw TemplateMissing();
+    const std::shared_ptr<const TemplateSet> templates = s.state.template_set();
+    if (!templates) throw TemplateMissing();
     const double threshold = s.state.usable_threshold();
     // A picture that did not change since the last frame gets its decision.
-    const std::optional<matching::ThresholdDecision> same = repeated.reuse(image, templ, threshold);
-    const matching::ThresholdDecision decision =
-        same ? *same : decide_frame(image, *templ, threshold);
+    const std::optional<SetDecision> same = repeated.reuse(image, templates, threshold);
+    const SetDecision decided =
+        same ? *same : decide_frame_against_set(image, *templates, threshold);
     engine.frame_counts.record(same ? FrameKind::Repeated : FrameKind::Matched);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
     FrameData frame{image, now_s, region, stages};
-    MatchResult result = classify_decision(std::move(frame), decision, templ, threshold, 0);
+    MatchResult result = classify_set_decision(std::move(frame), decided, templates, threshold, 0);
     // The match is marked on the frame itself below: a marked frame is kept as
     // it was grabbed.
     if (!same)
-        repeated.remember(result.match_found ? image.clone() : image, templ, threshold, decision);
+        repeated.remember(result.match_found ? image.clone() : image, templates, threshold,
+                          decided);
     if (result.match_found) {
         react_to_match(engine, result, now_s);
         mark_match(image, result.img_rel_coords);  // on the frame itself: it is shown live
@@ -85,7 +84,7 @@ void run_loop(EngineContext& engine, RunContext& run) {
     const double start_s = s.clock.now_s();
     StatusUpdater status(start_s);
     LivePreview preview(start_s);
-    RepeatedFrameDecision repeated;
+    RepeatedSetDecision repeated;
     StillFrameWatch still_frames;
     while (!run.stop_event.is_set()) {
         try {

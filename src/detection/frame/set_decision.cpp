@@ -1,0 +1,68 @@
+#include "detection/frame/set_decision.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "detection/frame/match_classification.h"
+#include "detection/frame/repeated_frame.h"
+#include "detection/frame/template_matcher.h"
+
+namespace detection {
+
+SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set,
+                                     double threshold) {
+    if (set.empty()) throw std::invalid_argument("empty template set");
+    SetDecision best;
+    bool best_exact = false;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const matching::ThresholdDecision decision = decide_frame(frame, *set[i].image, threshold);
+        if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};
+        // A proof of "far below" says less than any exact score: it only
+        // stands in while no template of the set has one.
+        const bool better =
+            i == 0 || (decision.score_exact &&
+                       (!best_exact || decision.outcome.score > best.decision.outcome.score));
+        if (better) {
+            best = {decision, i};
+            best_exact = decision.score_exact;
+        }
+    }
+    return best;
+}
+
+MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
+                                  std::shared_ptr<const TemplateSet> set, double threshold,
+                                  int thread_id) {
+    MatchResult result = classify_decision(std::move(frame), decided.decision,
+                                           (*set)[decided.index].image, threshold, thread_id);
+    result.templates = std::move(set);
+    result.template_index = decided.index;
+    return result;
+}
+
+double best_exact_score(const cv::Mat& frame, const TemplateSet& set) {
+    double best = 0.0;
+    for (const NamedTemplate& templ : set) {
+        best = std::max(best, pyramid_template_matching(frame, *templ.image).score);
+    }
+    return best;
+}
+
+std::optional<SetDecision> RepeatedSetDecision::reuse(const cv::Mat& frame,
+                                                      const std::shared_ptr<const TemplateSet>& set,
+                                                      double threshold) const {
+    if (frame_.empty() || set != set_ || threshold != threshold_) return std::nullopt;
+    if (!same_pixels(frame, frame_)) return std::nullopt;
+    return decision_;
+}
+
+void RepeatedSetDecision::remember(const cv::Mat& frame, std::shared_ptr<const TemplateSet> set,
+                                   double threshold, const SetDecision& decision) {
+    frame_ = frame;
+    set_ = std::move(set);
+    threshold_ = threshold;
+    decision_ = decision;
+}
+
+}  // namespace detection

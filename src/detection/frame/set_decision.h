@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+#include "detection/pipeline_records.h"
+#include "detection/template_set.h"
+#include "matching/template_search.h"
+
+namespace detection {
+
+// The answer for one frame against a whole template set.
+struct SetDecision {
+    // The decision of the template at `index`.
+    matching::ThresholdDecision decision;
+    // The first template whose exact score reaches the threshold (the one that
+    // reacts); when none does, the template with the best exact score, or the
+    // first template when every template was only proven far below.
+    std::size_t index = 0;
+};
+
+// Decides `frame` against every template of `set` in order, with one shared
+// threshold, and stops at the first template that reaches it: an earlier
+// template wins a tie, and a frame that matches costs no further searches.
+// Each template costs exactly its own decision (detection::decide_frame).
+// Throws as decide_frame does; `set` must not be empty.
+SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set,
+                                     double threshold);
+
+// The result of a frame decided against `set` (classify_decision with the
+// decided template), carrying the set and the template's index in it.
+MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
+                                  std::shared_ptr<const TemplateSet> set, double threshold,
+                                  int thread_id);
+
+// The best exact score of `frame` over the set, for a status that shows a
+// frame whose decision only proved it far below the threshold.
+double best_exact_score(const cv::Mat& frame, const TemplateSet& set);
+
+// The decision of the last frame a worker decided against a set, for the next
+// frame if it holds the same pixels: reused only under the same published set
+// (the same shared object) and the same threshold. One per worker thread; not
+// thread-safe.
+class RepeatedSetDecision {
+  public:
+    std::optional<SetDecision> reuse(const cv::Mat& frame,
+                                     const std::shared_ptr<const TemplateSet>& set,
+                                     double threshold) const;
+    // Keeps `frame` (sharing its pixels) and its decision.
+    void remember(const cv::Mat& frame, std::shared_ptr<const TemplateSet> set, double threshold,
+                  const SetDecision& decision);
+
+  private:
+    cv::Mat frame_;
+    std::shared_ptr<const TemplateSet> set_;
+    double threshold_ = 0.0;
+    SetDecision decision_;
+};
+
+}  // namespace detection

@@ -1,0 +1,194 @@
+// A run that watches a set of templates: every frame is decided against each
+// of them with one threshold, the first to reach it reacts.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "detection/frame/set_decision.h"
+#include "detection/run/run_control.h"
+#include "support/engine_harness.h"
+#include "support/wait.h"
+
+namespace detection {
+namespace {
+
+using namespace testing;
+using test_support::wait_until;
+
+// Two meters that look nothing alike, and where each sits in the region.
+const cv::Point DUNK_AT(10, 10);
+const cv::Point FREE_THROW_AT(60, 40);
+
+cv::Mat dunk_meter() {
+    return noise_image(16, 12, 11);
+}
+cv::Mat free_throw_meter() {
+    return noise_image(20, 14, 12);
+}
+
+enum class Shown { Neither, Dunk, FreeThrow, Both };
+
+// The region's picture with the meters that `shown` asks for.
+cv::Mat picture(Shown shown) {
+    cv::Mat image = noise_image(REGION_WIDTH, REGION_HEIGHT, 50);
+    if (shown == Shown::Dunk || shown == Shown::Both) {
+        dunk_meter().copyTo(image(cv::Rect(DUNK_AT, cv::Size(16, 12))));
+    }
+    if (shown == Shown::FreeThrow || shown == Shown::Both) {
+        free_throw_meter().copyTo(image(cv::Rect(FREE_THROW_AT, cv::Size(20, 14))));
+    }
+    return image;
+}
+
+NamedTemplate named(std::string name, const cv::Mat& image) {
+    return {std::move(name), std::make_shared<const cv::Mat>(image)};
+}
+
+const TemplateSet DUNK_THEN_FREE_THROW = {named("扣篮", dunk_meter()),
+                                          named("罚球", free_throw_meter())};
+const TemplateSet FREE_THROW_THEN_DUNK = {named("罚球", free_throw_meter()),
+                                          named("扣篮", dunk_meter())};
+
+TEST(SetDecision, FirstTemplateToReachTheThresholdDecidesTiesToTheEarlier) {
+    struct Case {
+        const char* what;
+        const TemplateSet* set;
+        Shown shown;
+        bool found;
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {"dunk only", &DUNK_THEN_FREE_THROW, Shown::Dunk, true, 0},
+        {"free throw only", &DUNK_THEN_FREE_THROW, Shown::FreeThrow, true, 1},
+        {"both: the earlier", &DUNK_THEN_FREE_THROW, Shown::Both, true, 0},
+        {"both, other order: the earlier", &FREE_THROW_THEN_DUNK, Shown::Both, true, 0},
+        {"free throw first, dunk shown", &FREE_THROW_THEN_DUNK, Shown::Dunk, true, 1},
+        {"neither", &DUNK_THEN_FREE_THROW, Shown::Neither, false, 0},
+    };
+    const double threshold = 0.9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cv::Mat frame = picture(c.shown);
+        const SetDecision decided = decide_frame_against_set(frame, *c.set, threshold);
+        const bool found =
+            decided.decision.score_exact && decided.decision.outcome.score >= threshold;
+        EXPECT_EQ(found, c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(decided.index, c.index);
+        const bool dunk = (*c.set)[decided.index].name == "扣篮";
+        EXPECT_EQ(decided.decision.outcome.location, dunk ? DUNK_AT : FREE_THROW_AT);
+    }
+}
+
+// Near the threshold every template has an exact score: the result carries the
+// best of them, whichever template it came from.
+TEST(SetDecision, WithoutAMatchTheBestExactScoreOfTheSetIsKept) {
+    cv::Mat frame = picture(Shown::FreeThrow);
+    // The free-throw meter half faded: a good score, below a strict threshold.
+    frame(cv::Rect(FREE_THROW_AT, cv::Size(20, 7))) *= 0.5;
+    const double best = best_exact_score(frame, DUNK_THEN_FREE_THROW);
+    ASSERT_LT(best, 0.99);
+    const SetDecision decided = decide_frame_against_set(frame, DUNK_THEN_FREE_THROW, best + 0.01);
+    EXPECT_TRUE(decided.decision.score_exact);
+    EXPECT_EQ(decided.index, 1U);
+    EXPECT_DOUBLE_EQ(decided.decision.outcome.score, best);
+}
+
+TEST(SetDecision, RepeatedPictureReusesTheDecisionOnlyUnderTheSameSet) {
+    const auto set = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
+    const auto same_content = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
+    const cv::Mat frame = picture(Shown::FreeThrow);
+    RepeatedSetDecision repeated;
+    repeated.remember(frame, set, 0.9, SetDecision{{}, 1});
+    const std::optional<SetDecision> again = repeated.reuse(frame.clone(), set, 0.9);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->index, 1U);
+    // A set published afresh (a template added, removed or renamed) is decided afresh.
+    EXPECT_FALSE(repeated.reuse(frame, same_content, 0.9).has_value());
+    EXPECT_FALSE(repeated.reuse(frame, set, 0.8).has_value());
+    EXPECT_FALSE(repeated.reuse(picture(Shown::Dunk), set, 0.9).has_value());
+}
+
+// Whole runs, in both modes: the set is published as the control window does,
+// the picture stays, the clock does not move (so the cooldown never ends).
+enum class Mode { Pipeline, SingleThread };
+
+void run_on(EngineHarness& h, Mode mode, Shown shown) {
+    h.state.use_multithread = mode == Mode::Pipeline;
+    h.state.set_template(DUNK_THEN_FREE_THROW[0].image);
+    h.state.set_further_templates("扣篮", {DUNK_THEN_FREE_THROW[1]});
+    h.screen.set_painter([shown](int, const Grab&) { return picture(shown); });
+    RunControl control(h.services(h.manual_clock));
+    control.toggle_matching();
+    // Enough frames that a second reaction would have happened.
+    EXPECT_TRUE(wait_until([&] { return h.screen.grab_count() >= 12; }));
+    control.toggle_matching();
+    EXPECT_TRUE(wait_until([&] { return control.live_thread_count() == 0; }));
+    h.scheduler.run_until_idle();
+}
+
+int presses(const EngineHarness& h) {
+    const std::vector<std::string> calls = h.keys.calls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "press_back_key"));
+}
+
+class TemplateSetRunTest : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(TemplateSetRunTest, EitherTemplateTriggersOnceAndSaysWhichAfterTheReactionLines) {
+    struct Case {
+        Shown shown;
+        const char* name;
+    };
+    for (const Case c :
+         {Case{Shown::Dunk, "扣篮"}, Case{Shown::FreeThrow, "罚球"}, Case{Shown::Both, "扣篮"}}) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        run_on(h, GetParam(), c.shown);
+        EXPECT_EQ(presses(h), 1);
+        const std::vector<std::string> lines = h.console.lines();
+        const auto reaction = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("检测到匹配，但没有检测到可松开的按键", 0) == 0;
+        });
+        ASSERT_NE(reaction, lines.end());
+        ASSERT_NE(reaction + 1, lines.end());
+        EXPECT_EQ(*(reaction + 1), std::string("匹配模板: ") + c.name);
+        EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 1);
+        EXPECT_TRUE(h.view.has_event(std::string("status_tooltip:最近触发的模板: ") + c.name));
+        EXPECT_TRUE(h.view.has_event("alert:reaction"));
+    }
+}
+
+TEST_P(TemplateSetRunTest, NeitherTemplateTriggersNothing) {
+    EngineHarness h;
+    run_on(h, GetParam(), Shown::Neither);
+    EXPECT_EQ(presses(h), 0);
+    EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 0);
+    EXPECT_FALSE(h.view.has_event("alert:reaction"));
+    // The plot still gets a score for the frames.
+    EXPECT_FALSE(h.view.scores().empty());
+}
+
+// One template, as before the set: no line and no tooltip about templates.
+TEST_P(TemplateSetRunTest, ASingleTemplateReportsExactlyAsBefore) {
+    EngineHarness h;
+    h.state.use_multithread = GetParam() == Mode::Pipeline;
+    RunControl control(h.services(h.manual_clock));
+    control.toggle_matching();
+    EXPECT_TRUE(wait_until([&] { return presses(h) == 1 && h.screen.grab_count() >= 5; }));
+    control.toggle_matching();
+    EXPECT_TRUE(wait_until([&] { return control.live_thread_count() == 0; }));
+    EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 0);
+    EXPECT_EQ(h.view.count_events("status_tooltip:"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, TemplateSetRunTest,
+                         ::testing::Values(Mode::Pipeline, Mode::SingleThread),
+                         [](const auto& info) {
+                             return info.param == Mode::Pipeline ? "Pipeline" : "SingleThread";
+                         });
+
+}  // namespace
+}  // namespace detection
