@@ -83,6 +83,11 @@ void QtDetectionView::set_fps_tooltip(std::string text) {
         if (widgets_.fps_label) widgets_.fps_label->setToolTip(QString::fromStdString(text));
     });
 }
+void QtDetectionView::set_status_tooltip(std::string text) {
+    post([this, text = std::move(text)] {
+        if (widgets_.status_label) widgets_.status_label->setToolTip(QString::fromStdString(text));
+    });
+}
 void QtDetectionView::set_match_value_text(std::string text) {
     set_label_text(&DetectionWidgets::match_value_label, std::move(text));
 }

@@ -55,6 +55,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     void set_frame_warning(std::string text) override;
     void set_fps_text(std::string text) override;
     void set_fps_tooltip(std::string text) override;
+    void set_status_tooltip(std::string text) override;
     void set_match_value_text(std::string text) override;
     void set_start_button_text(std::string text) override;
     void set_start_button_state(ButtonState state) override;
