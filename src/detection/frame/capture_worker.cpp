@@ -62,6 +62,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
         }
     }
     end_still_frame_watch(engine, still_frames);
+    log_frame_totals(engine.frame_counts);
 }
 
 }  // namespace

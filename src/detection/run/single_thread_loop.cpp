@@ -107,6 +107,7 @@ void run_loop(EngineContext& engine, RunContext& run) {
     preview.close(engine);
     s.view.hide_alert();
     end_still_frame_watch(engine, still_frames);
+    log_frame_totals(engine.frame_counts);
 }
 
 }  // namespace
