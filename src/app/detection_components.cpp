@@ -55,6 +55,7 @@ DetectionComponents::DetectionComponents(const ControlLayout& widgets, const Gui
       virtual_keyboard(keys::KeyboardDevices{input_, key_hook_, console_}),
       key_actions(virtual_keyboard, state, keys::KeyboardDevices{input_, key_hook_, console_}),
       run_control(detection::EngineServices{state, view, scheduler, key_actions, *console_, clock,
-                                            services.open_screen_grabber}) {}
+                                            services.open_screen_grabber,
+                                            services.open_screen_change_watch}) {}
 
 }  // namespace app

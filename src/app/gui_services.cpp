@@ -11,6 +11,9 @@ GuiServices default_gui_services(std::shared_ptr<platform::GuardianChannel> key_
     GuiServices services;
     services.dialogs = std::make_shared<ui::QtMessageDialogs>();
     services.open_screen_grabber = [] { return platform::open_screen_grabber(); };
+    services.open_screen_change_watch = [](const platform::DesktopRect& region) {
+        return platform::open_screen_change_watch(region);
+    };
     services.enumerate_monitors = [] {
         return platform::open_monitor_enumerator()->enumerate_monitors();
     };

@@ -9,6 +9,7 @@
 #include "platform/key_guardian.h"
 #include "platform/key_hook.h"
 #include "platform/monitors.h"
+#include "platform/screen_changes.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
 
@@ -23,6 +24,9 @@ namespace app {
 struct GuiServices {
     std::shared_ptr<ui::MessageDialogs> dialogs;
     std::function<std::unique_ptr<platform::ScreenGrabber>()> open_screen_grabber;
+    // Drawing into the detection region, for grabs on change; empty: timed grabs.
+    std::function<platform::ScreenChangeSupport(const platform::DesktopRect&)>
+        open_screen_change_watch;
     std::function<std::vector<platform::Monitor>()> enumerate_monitors;
     std::function<std::unique_ptr<platform::SystemInfo>()> open_system_info;
     // Opened once for the program's life; shared with key block threads.

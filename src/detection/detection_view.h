@@ -46,6 +46,9 @@ class DetectionView : public ImageWindows {
     // window shows the latest one; repeated calls may be merged.
     virtual void show_run_failure(std::string /*text*/) {}
 
+    // The status line's tooltip: how the run grabs (see grab_trigger.h).
+    virtual void set_status_tooltip(std::string /*text*/) {}
+
     // The warning that the region's picture is still (see still_frame_watch.h),
     // shown with the status until cleared with an empty text.
     virtual void set_frame_warning(std::string /*text*/) {}

@@ -15,6 +15,7 @@
 #include "detection/react/stage_times.h"
 #include "detection/run/run_state.h"
 #include "keys/key_reaction.h"
+#include "platform/screen_changes.h"
 #include "platform/screen_grabber.h"
 
 namespace detection {
@@ -22,6 +23,12 @@ namespace detection {
 // Opens the screen grabber of a run (platform::open_screen_grabber in the
 // program, a fake in tests). Throws platform::PlatformError when it cannot.
 using GrabberFactory = std::function<std::unique_ptr<platform::ScreenGrabber>()>;
+
+// Opens the watch of drawing into a region for a run's grab loop
+// (platform::open_screen_change_watch in the program). Empty: the loop grabs
+// on its timer.
+using ChangeWatchFactory =
+    std::function<platform::ScreenChangeSupport(const platform::DesktopRect& region)>;
 
 // What the detection threads and run control need from the program. Everything
 // referred to outlives run control, which joins every thread before it goes.
@@ -33,6 +40,7 @@ struct EngineServices {
     common::Console& console;
     Clock& clock;
     GrabberFactory open_grabber;
+    ChangeWatchFactory open_change_watch = {};
 };
 
 // The services plus the engine state that outlives runs: the run state, the

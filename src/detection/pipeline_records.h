@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,16 @@ struct StageTimes {
     double keys_released_s = 0.0;
 };
 
+// What the grab loop learned of a grab by comparing it with the grab before
+// it, every byte (see GrabSequence in frame/repeated_frame.h). Grabs of one
+// picture share its number, the number of its first grab in the run; a grab
+// that differs in any byte starts a new number. Frames with the same number
+// hold the same pixels, even when frames between them were dropped.
+struct GrabIdentity {
+    bool unchanged = false;  // the same pixels as the run's grab before it
+    std::uint64_t picture_id = 0;
+};
+
 // One grabbed frame. `original` is 8-bit BGR, region-sized, continuous; it is
 // never changed once the frame is built, so the record may be shared between
 // threads without copying the pixels.
@@ -36,6 +47,7 @@ struct FrameData {
     double timestamp = 0.0;        // wall-clock seconds at which the frame was converted
     platform::DesktopRect region;  // read once from the region texts at the start of a run
     StageTimes stages;
+    GrabIdentity grab;
 };
 
 // Left, top, right, bottom of a match in frame pixels.

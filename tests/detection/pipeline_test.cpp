@@ -14,6 +14,7 @@
 #include "detection/frame/fps_meter.h"
 #include "detection/frame/fps_update.h"
 #include "detection/frame/matching_worker.h"
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/sync_queue.h"
 #include "detection/react/stage_times.h"
 #include "detection/report/result_display.h"
@@ -143,6 +144,38 @@ TEST_F(CaptureTest, GrabsOnlyWhileAWorkerWaitsAndHandsOverEveryFrameInOrder) {
     EXPECT_EQ(h.screen.opened(), 1);  // one grabber for the whole run
 }
 
+// Every grab is compared with the one before it on the capture thread: a
+// repeat carries the flag and its picture's number, a new picture does not.
+TEST_F(CaptureTest, FramesSayWhetherTheyRepeatTheGrabBefore) {
+    constexpr int GRABS_PER_PICTURE = 3;
+    h.screen.set_painter([](int index, const Grab& rect) {
+        const int picture = index / GRABS_PER_PICTURE;
+        cv::Mat image(rect.height, rect.width, CV_8UC3, cv::Scalar(0, 0, 0));
+        image.at<cv::Vec3b>(0, 0) = cv::Vec3b(picture % 256, picture / 256, 0);
+        return image;
+    });
+    start_consumer();
+    {
+        RunThread capture(engine, run, capture_screen_thread);
+        ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 25; }));
+    }
+    const std::vector<FrameData> frames = drain();
+    ASSERT_GE(frames.size(), 10U);
+    int repeats = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int picture = grab_number(frames[i]);
+        SCOPED_TRACE(picture);
+        // Grab numbers count from 1: a picture's number is its first grab's.
+        EXPECT_EQ(frames[i].grab.picture_id,
+                  static_cast<std::uint64_t>(picture * GRABS_PER_PICTURE + 1));
+        if (i > 0 && grab_number(frames[i - 1]) == picture) {
+            EXPECT_TRUE(frames[i].grab.unchanged);
+        }
+        if (frames[i].grab.unchanged) ++repeats;
+    }
+    EXPECT_GT(repeats, 0);
+}
+
 TEST_F(CaptureTest, RegionChangedDuringTheRunDoesNotChangeItsFrames) {
     start_consumer();
     {
@@ -175,7 +208,9 @@ class MatchingTest : public ::testing::Test {
   protected:
     void push_frames(int count, const cv::Mat& image) {
         for (int i = 0; i < count; ++i) {
-            run->frame_queue.put_dropping_oldest(FrameData{image, 0.0, {100, 200, 120, 90}, {}});
+            FrameData frame{image, 0.0, {100, 200, 120, 90}, {}, {}};
+            frame.grab = grabs_.next(image);  // as the capture thread does
+            run->frame_queue.put_dropping_oldest(std::move(frame));
         }
     }
     std::vector<MatchResult> take_results(std::size_t count) {
@@ -191,6 +226,9 @@ class MatchingTest : public ::testing::Test {
     EngineHarness h;
     EngineContext engine{h.services(h.manual_clock)};
     std::shared_ptr<RunContext> run = std::make_shared<RunContext>(1);
+
+  private:
+    GrabSequence grabs_;
 };
 
 TEST_F(MatchingTest, FoundResultCarriesRectangleAndScreenCoordinates) {
@@ -233,8 +271,8 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
     }
 }
 
-// A grab with the same pixels as the worker's last frame gets that frame's
-// result without a match; one pixel changed, outside the match, is matched.
+// A grab with the same pixels as the grab before it gets that picture's result
+// without a match; one pixel changed, outside the match, is matched.
 TEST_F(MatchingTest, UnchangedPictureGetsTheSameResultAndIsCountedAsSkipped) {
     RunThread worker(engine, run,
                      [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });

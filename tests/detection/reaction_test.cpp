@@ -35,7 +35,7 @@ class DisplayTest : public ::testing::Test {
         MatchResult result;
         result.match_found = found;
         result.max_val = score;
-        result.frame_data = FrameData{scene(), t, {100, 200, 120, 90}, {}};
+        result.frame_data = FrameData{scene(), t, {100, 200, 120, 90}, {}, {}};
         if (found) {
             result.img_rel_coords = {30, 20, 46, 32};
             result.screen_coords = {130, 220};
@@ -246,7 +246,7 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
         MatchResult found;
         found.match_found = true;
         found.max_val = 0.97;
-        found.frame_data = FrameData{scene(), t + 0.02, {100, 200, 120, 90}, {}};
+        found.frame_data = FrameData{scene(), t + 0.02, {100, 200, 120, 90}, {}, {}};
         found.img_rel_coords = {30, 20, 46, 32};
         found.screen_coords = {130, 220};
         run->result_queue.try_put(std::move(found));
@@ -340,7 +340,7 @@ TEST(Reaction, NoConsoleLineIsWrittenBeforeTheLastKeyEvent) {
     h.manual_clock.set(1000.0);
     MatchResult found;
     found.match_found = true;
-    found.frame_data = FrameData{scene(), 1000.0, {100, 200, 120, 90}, {}};
+    found.frame_data = FrameData{scene(), 1000.0, {100, 200, 120, 90}, {}, {}};
     found.screen_coords = {130, 220};
 
     react_to_match(engine, found, 1000.0);

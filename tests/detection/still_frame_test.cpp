@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "detection/frame/capture_worker.h"
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/still_frame_watch.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
@@ -66,6 +67,7 @@ TEST(StillFrameWatch, RaisesAfterThreeStillSecondsInFrontAndClearsOnChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StillFrameWatch watch;
+        GrabSequence grabs;  // says which grab repeats the one before, as the grab loop does
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.t_s);
             const cv::Mat frame = step.frame == Frame::Black  ? plain(0)
@@ -73,7 +75,9 @@ TEST(StillFrameWatch, RaisesAfterThreeStillSecondsInFrontAndClearsOnChange) {
                                   : step.frame == Frame::NoiseA
                                       ? noise_image(REGION_WIDTH, REGION_HEIGHT, 1)
                                       : noise_image(REGION_WIDTH, REGION_HEIGHT, 2);
-            EXPECT_EQ(watch.observe(frame, 1000.0 + step.t_s, step.game_in_front), step.expected);
+            EXPECT_EQ(
+                watch.observe(frame, grabs.next(frame), 1000.0 + step.t_s, step.game_in_front),
+                step.expected);
         }
     }
 }

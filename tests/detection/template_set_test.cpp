@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/set_decision.h"
 #include "detection/run/run_control.h"
 #include "support/engine_harness.h"
@@ -100,16 +101,18 @@ TEST(SetDecision, WithoutAMatchTheBestExactScoreOfTheSetIsKept) {
 TEST(SetDecision, RepeatedPictureReusesTheDecisionOnlyUnderTheSameSet) {
     const auto set = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
     const auto same_content = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
-    const cv::Mat frame = picture(Shown::FreeThrow);
-    RepeatedSetDecision repeated;
-    repeated.remember(frame, set, 0.9, SetDecision{{}, 1});
-    const std::optional<SetDecision> again = repeated.reuse(frame.clone(), set, 0.9);
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->index, 1U);
+    GrabSequence grabs;
+    const GrabIdentity first = grabs.next(picture(Shown::FreeThrow));
+    const GrabIdentity again = grabs.next(picture(Shown::FreeThrow));
+    RepeatedFrameDecision repeated;
+    repeated.remember(first, set, 0.9, SetDecision{{}, 1});
+    const std::optional<SetDecision> reused = repeated.reuse(again, set, 0.9);
+    ASSERT_TRUE(reused.has_value());
+    EXPECT_EQ(reused->index, 1U);
     // A set published afresh (a template added, removed or renamed) is decided afresh.
-    EXPECT_FALSE(repeated.reuse(frame, same_content, 0.9).has_value());
-    EXPECT_FALSE(repeated.reuse(frame, set, 0.8).has_value());
-    EXPECT_FALSE(repeated.reuse(picture(Shown::Dunk), set, 0.9).has_value());
+    EXPECT_FALSE(repeated.reuse(again, same_content, 0.9).has_value());
+    EXPECT_FALSE(repeated.reuse(again, set, 0.8).has_value());
+    EXPECT_FALSE(repeated.reuse(grabs.next(picture(Shown::Dunk)), set, 0.9).has_value());
 }
 
 // Whole runs, in both modes: the set is published as the control window does,

@@ -7,6 +7,8 @@
 
 #include "common/text_format.h"
 #include "detection/frame/fps_update.h"
+#include "detection/frame/grab_trigger.h"
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/still_frame_watch.h"
 #include "detection/run/region_reading.h"
 #include "detection/run/validation.h"
@@ -15,27 +17,33 @@
 namespace detection {
 namespace {
 
-// Grabs just in time: once FRAME_PERIOD_S has passed since the last grab began
-// and a worker waits for a frame. A frame grabbed while every worker is busy
-// would wait in the queue and be older when its match begins; a frame grabbed
-// the moment a worker is free is matched at once. With a worker waiting the
-// whole time the rate is the full 100 frames per second.
+// Grabs just in time: once a worker waits for a frame and the trigger says a
+// grab is due (the region was drawn into, or FRAME_PERIOD_S has passed since
+// the last grab began where drawing is not reported). A frame grabbed while
+// every worker is busy would wait in the queue and be older when its match
+// begins; a frame grabbed the moment a worker is free is matched at once.
+// Drawing while the workers are busy is kept by the trigger: the grab after it
+// shows the latest picture.
 void capture_frames(EngineContext& engine, RunContext& run, const platform::DesktopRect& region,
-                    platform::ScreenGrabber& grabber) {
+                    platform::ScreenGrabber& grabber, GrabTrigger& trigger) {
     EngineServices& s = engine.services;
     const auto demand_wait = std::chrono::duration<double>(QUEUE_WAIT_S);
     StillFrameWatch still_frames;
+    GrabSequence grabs;
+    double last_grab_start_s = -1.0;
     while (!run.stop_event.is_set()) {
         try {
             if (!run.frame_queue.wait_for_demand(demand_wait)) continue;
-            if (run.stop_event.is_set()) break;
+            if (!trigger.wait_for_next_grab(s.clock, run.stop_event, last_grab_start_s)) break;
             const double frame_start_s = s.clock.now_s();
+            last_grab_start_s = frame_start_s;
             const platform::BgraImage& grab =
                 grabber.grab(region.x, region.y, region.width, region.height);
-            FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}};
+            FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}, {}};
             frame.stages.grab_start_s = frame_start_s;
             frame.stages.grabbed_s = frame.timestamp;
-            watch_still_frames(engine, still_frames, frame.original, frame.timestamp);
+            frame.grab = grabs.next(frame.original);
+            watch_still_frames(engine, still_frames, frame.original, frame.grab, frame.timestamp);
             const std::shared_ptr<FrameSink> sink = s.state.frame_sink();
             if (sink) {
                 // Shares the pixels: the frame is never changed once built.
@@ -47,11 +55,6 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
                 run.frame_queue.put_dropping_oldest(std::move(frame));
             }
             update_fps(engine);
-            // The rest of the frame period, before the next grab may begin.
-            const double elapsed_s = s.clock.now_s() - frame_start_s;
-            if (elapsed_s < FRAME_PERIOD_S) {
-                s.clock.pause(run.stop_event, FRAME_PERIOD_S - elapsed_s);
-            }
         } catch (const std::exception& failure) {
             s.console.print_line("截图错误: " + common::describe_failure(failure));
             s.view.show_run_failure("截图错误: " + common::describe_failure(failure));
@@ -59,6 +62,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
         }
     }
     end_still_frame_watch(engine, still_frames);
+    log_frame_totals(engine.frame_counts);
 }
 
 }  // namespace
@@ -77,7 +81,8 @@ void capture_screen_thread(EngineContext& engine, RunContext& run) {
         const platform::DesktopRect region =
             read_region(s.state.region());  // holds for the whole run
         const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
-        capture_frames(engine, run, region, *grabber);
+        GrabTrigger trigger = open_grab_trigger(engine, region, FRAME_PERIOD_S);
+        capture_frames(engine, run, region, *grabber, trigger);
     } catch (const std::exception& failure) {
         s.view.set_status_text(
             common::failure_with_details("截图线程错误: ", failure, "capture_screen_thread"));

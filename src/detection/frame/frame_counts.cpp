@@ -1,6 +1,8 @@
 #include "detection/frame/frame_counts.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 namespace detection {
 
@@ -22,6 +24,14 @@ std::string frame_counts_text(const FrameCounts::Rates& rates) {
     std::snprintf(text, sizeof text, "每秒匹配 %.1f 帧，跳过未变画面 %.1f 帧", rates.matched_per_s,
                   rates.repeated_per_s);
     return text;
+}
+
+void log_frame_totals(const FrameCounts& counts) {
+    const char* path = std::getenv("METERLOCK_FRAME_LOG");
+    if (path == nullptr || *path == '\0') return;
+    const FrameCounts::Totals totals = counts.totals();
+    std::ofstream(path, std::ios::app)
+        << "frames matched=" << totals.matched << " repeated=" << totals.repeated << '\n';
 }
 
 }  // namespace detection

@@ -16,8 +16,7 @@
 namespace detection {
 namespace {
 
-void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, int thread_id,
-                     RepeatedSetDecision& repeated) {
+void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, int thread_id) {
     // One reference for the whole frame: a template set installed meanwhile is
     // picked up with the next frame, never halfway.
     const std::shared_ptr<const TemplateSet> templates = engine.services.state.template_set();
@@ -25,16 +24,16 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     // Read afresh for every frame; the matcher needs it to decide the frame
     // (exact scores near and above it, a proof for frames far below it).
     const double threshold = engine.services.state.usable_threshold();
-    // A picture that did not change since this worker's last frame gets that
-    // frame's decision: the cooldown, reactions and status then go exactly as
-    // if it had been matched again.
+    // A grab that repeats the picture decided last (any worker's) gets that
+    // decision: the cooldown, reactions and status then go exactly as if it
+    // had been matched again.
     SetDecision decided;
-    if (const auto same = repeated.reuse(frame.original, templates, threshold)) {
+    if (const auto same = run.decisions.reuse(frame.grab, templates, threshold)) {
         decided = *same;
         engine.frame_counts.record(FrameKind::Repeated);
     } else {
         decided = decide_frame_against_set(frame.original, *templates, threshold);
-        repeated.remember(frame.original, templates, threshold, decided);
+        run.decisions.remember(frame.grab, templates, threshold, decided);
         engine.frame_counts.record(FrameKind::Matched);
     }
     Clock& clock = engine.services.clock;
@@ -57,7 +56,6 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
     EngineServices& s = engine.services;
     const std::string prefix = "匹配线程 " + std::to_string(thread_id) + " 错误: ";
     try {
-        RepeatedSetDecision repeated;
         while (!run.stop_event.is_set()) {
             try {
                 // The newest frame: when the workers fall behind, older frames
@@ -66,7 +64,7 @@ void matching_thread(EngineContext& engine, RunContext& run, int thread_id) {
                     run.frame_queue.get_newest_for(std::chrono::duration<double>(QUEUE_WAIT_S));
                 if (!frame) continue;
                 frame->stages.taken_s = s.clock.now_s();
-                match_one_frame(engine, run, std::move(*frame), thread_id, repeated);
+                match_one_frame(engine, run, std::move(*frame), thread_id);
             } catch (const std::exception& failure) {
                 s.console.print_line(prefix + common::describe_failure(failure));
                 s.view.show_run_failure(prefix + common::describe_failure(failure));

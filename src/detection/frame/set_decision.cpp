@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "detection/frame/match_classification.h"
-#include "detection/frame/repeated_frame.h"
 #include "detection/frame/template_matcher.h"
 
 namespace detection {
@@ -47,22 +46,6 @@ double best_exact_score(const cv::Mat& frame, const TemplateSet& set) {
         best = std::max(best, pyramid_template_matching(frame, *templ.image).score);
     }
     return best;
-}
-
-std::optional<SetDecision> RepeatedSetDecision::reuse(const cv::Mat& frame,
-                                                      const std::shared_ptr<const TemplateSet>& set,
-                                                      double threshold) const {
-    if (frame_.empty() || set != set_ || threshold != threshold_) return std::nullopt;
-    if (!same_pixels(frame, frame_)) return std::nullopt;
-    return decision_;
-}
-
-void RepeatedSetDecision::remember(const cv::Mat& frame, std::shared_ptr<const TemplateSet> set,
-                                   double threshold, const SetDecision& decision) {
-    frame_ = frame;
-    set_ = std::move(set);
-    threshold_ = threshold;
-    decision_ = decision;
 }
 
 }  // namespace detection

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 
 #include <opencv2/core.hpp>
 
@@ -39,25 +38,5 @@ MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
 // The best exact score of `frame` over the set, for a status that shows a
 // frame whose decision only proved it far below the threshold.
 double best_exact_score(const cv::Mat& frame, const TemplateSet& set);
-
-// The decision of the last frame a worker decided against a set, for the next
-// frame if it holds the same pixels: reused only under the same published set
-// (the same shared object) and the same threshold. One per worker thread; not
-// thread-safe.
-class RepeatedSetDecision {
-  public:
-    std::optional<SetDecision> reuse(const cv::Mat& frame,
-                                     const std::shared_ptr<const TemplateSet>& set,
-                                     double threshold) const;
-    // Keeps `frame` (sharing its pixels) and its decision.
-    void remember(const cv::Mat& frame, std::shared_ptr<const TemplateSet> set, double threshold,
-                  const SetDecision& decision);
-
-  private:
-    cv::Mat frame_;
-    std::shared_ptr<const TemplateSet> set_;
-    double threshold_ = 0.0;
-    SetDecision decision_;
-};
 
 }  // namespace detection

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <opencv2/core.hpp>
+
+#include "detection/pipeline_records.h"
 
 namespace detection {
 
@@ -21,16 +21,18 @@ class StillFrameWatch {
   public:
     enum class Change { None, Raised, Cleared };
 
-    // One grabbed frame at now_s. `game_in_front`: the program's own windows
-    // are not in the foreground; a still picture while the user looks at this
-    // program is nothing to warn about, and restarts the count.
-    Change observe(const cv::Mat& frame, double now_s, bool game_in_front);
+    // One grabbed frame at now_s; `grab` says whether it repeats the grab
+    // before it (compared once by the grab loop). `game_in_front`: the
+    // program's own windows are not in the foreground; a still picture while
+    // the user looks at this program is nothing to warn about, and restarts
+    // the count.
+    Change observe(const cv::Mat& frame, const GrabIdentity& grab, double now_s,
+                   bool game_in_front);
 
     bool raised() const { return raised_; }
 
   private:
-    std::uint64_t previous_digest_ = 0;
-    bool has_previous_ = false;
+    bool previous_uniform_ = false;
     double still_since_s_ = 0.0;
     double picture_since_s_ = 0.0;  // when the latest new picture came
     bool previous_in_front_ = false;
@@ -44,7 +46,7 @@ struct EngineContext;
 // line and the view's frame warning ("" clears it). The game counts as in front
 // while the program's own windows are not (DetectionState::program_in_front).
 void watch_still_frames(EngineContext& engine, StillFrameWatch& watch, const cv::Mat& frame,
-                        double now_s);
+                        const GrabIdentity& grab, double now_s);
 // At the end of a run: a warning still shown is taken back.
 void end_still_frame_watch(EngineContext& engine, const StillFrameWatch& watch);
 

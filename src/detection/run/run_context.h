@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/sync_queue.h"
 #include "detection/pipeline_records.h"
 #include "detection/run/run_state.h"
@@ -28,6 +29,8 @@ struct RunContext {
     StopSignal stop_event;
     SyncQueue<FrameData> frame_queue{FRAME_QUEUE_CAPACITY};
     SyncQueue<MatchResult> result_queue;  // no capacity limit
+    // The last decided picture, for grabs that repeat it (any worker).
+    RepeatedFrameDecision decisions;
     std::atomic<int> threads_alive{0};
 };
 

@@ -7,6 +7,8 @@
 
 #include "common/text_format.h"
 #include "detection/frame/fps_update.h"
+#include "detection/frame/grab_trigger.h"
+#include "detection/frame/repeated_frame.h"
 #include "detection/frame/set_decision.h"
 #include "detection/frame/still_frame_watch.h"
 #include "detection/number_text.h"
@@ -23,17 +25,21 @@
 namespace detection {
 namespace {
 
+constexpr double BACK_TO_BACK_S = 0.0;
+
 // One frame: grab, match, react, report, preview. Throws on any failure.
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
                   platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview,
-                  RepeatedSetDecision& repeated, StillFrameWatch& still_frames) {
+                  GrabSequence& grabs, RepeatedFrameDecision& repeated,
+                  StillFrameWatch& still_frames) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
     cv::Mat image =
         imaging::bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
     stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
-    watch_still_frames(engine, still_frames, image, stages.grabbed_s);
+    const GrabIdentity grab = grabs.next(image);
+    watch_still_frames(engine, still_frames, image, grab, stages.grabbed_s);
     if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
         // A copy: this loop marks the match on its own frame.
         sink->on_frame(image.clone(), s.clock.now_s());
@@ -42,22 +48,21 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     if (!templates) throw TemplateMissing();
     const double threshold = s.state.usable_threshold();
     // A picture that did not change since the last frame gets its decision.
-    const std::optional<SetDecision> same = repeated.reuse(image, templates, threshold);
+    const std::optional<SetDecision> same = repeated.reuse(grab, templates, threshold);
     const SetDecision decided =
         same ? *same : decide_frame_against_set(image, *templates, threshold);
     engine.frame_counts.record(same ? FrameKind::Repeated : FrameKind::Matched);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
-    FrameData frame{image, now_s, region, stages};
+    FrameData frame{image, now_s, region, stages, grab};
     MatchResult result = classify_set_decision(std::move(frame), decided, templates, threshold, 0);
-    // The match is marked on the frame itself below: a marked frame is kept as
-    // it was grabbed.
-    if (!same)
-        repeated.remember(result.match_found ? image.clone() : image, templates, threshold,
-                          decided);
+    if (!same) repeated.remember(grab, templates, threshold, decided);
     if (result.match_found) {
         react_to_match(engine, result, now_s);
+        // The match is marked on the frame itself below: the next grab is
+        // compared with the frame as it was grabbed.
+        grabs.keep_own_copy();
         mark_match(image, result.img_rel_coords);  // on the frame itself: it is shown live
     }
     status.maybe_update(
@@ -84,11 +89,15 @@ void run_loop(EngineContext& engine, RunContext& run) {
     const double start_s = s.clock.now_s();
     StatusUpdater status(start_s);
     LivePreview preview(start_s);
-    RepeatedSetDecision repeated;
+    GrabSequence grabs;
+    RepeatedFrameDecision repeated;
     StillFrameWatch still_frames;
+    // Back to back where drawing on the screen is not reported.
+    GrabTrigger trigger = open_grab_trigger(engine, region, BACK_TO_BACK_S);
     while (!run.stop_event.is_set()) {
         try {
-            handle_frame(engine, region, *grabber, status, preview, repeated, still_frames);
+            if (!trigger.wait_for_next_grab(s.clock, run.stop_event, -1.0)) break;
+            handle_frame(engine, region, *grabber, status, preview, grabs, repeated, still_frames);
         } catch (const std::exception& failure) {
             s.view.set_status_text("截图错误: " + common::describe_failure(failure));
             s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);
@@ -97,6 +106,7 @@ void run_loop(EngineContext& engine, RunContext& run) {
     preview.close(engine);
     s.view.hide_alert();
     end_still_frame_watch(engine, still_frames);
+    log_frame_totals(engine.frame_counts);
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
 #include "platform/precise_wait.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <condition_variable>
+#include <cstdint>
 #include <ctime>
-#include <mutex>
+
+#include "platform/platform_error.h"
+#include "platform/x11/wake_event.h"
 
 namespace platform {
 
-struct WakeEvent::Impl {
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    bool set = false;
-};
+WakeEvent::Impl::Impl() : readable_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (readable_fd < 0) throw PlatformError("eventfd failed");
+}
+
+WakeEvent::Impl::~Impl() {
+    close(readable_fd);
+}
 
 WakeEvent::WakeEvent() : impl_(std::make_unique<Impl>()) {}
 WakeEvent::~WakeEvent() = default;
@@ -19,7 +26,11 @@ WakeEvent::~WakeEvent() = default;
 void WakeEvent::set() {
     {
         const std::lock_guard lock(impl_->mutex);
+        if (impl_->set) return;
         impl_->set = true;
+        const std::uint64_t one = 1;
+        // Cannot fail short of a full counter, which one write never reaches.
+        [[maybe_unused]] const ssize_t written = write(impl_->readable_fd, &one, sizeof one);
     }
     impl_->changed.notify_all();
 }

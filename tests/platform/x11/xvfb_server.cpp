@@ -14,7 +14,7 @@
 
 namespace test_support {
 
-XvfbServer::XvfbServer(const std::string& screen_geometry) {
+XvfbServer::XvfbServer(const std::string& screen_geometry, DamageExtension damage) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -29,8 +29,15 @@ XvfbServer::XvfbServer(const std::string& screen_geometry) {
         dup2(null_fd, STDOUT_FILENO);
         dup2(null_fd, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_geometry.c_str(),
-               "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        if (damage == DamageExtension::Missing) {
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                   screen_geometry.c_str(), "-noreset", "-nolisten", "tcp", "-extension", "DAMAGE",
+                   static_cast<char*>(nullptr));
+        } else {
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                   screen_geometry.c_str(), "-noreset", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(fds[1]);

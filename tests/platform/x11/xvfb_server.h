@@ -7,12 +7,16 @@
 
 namespace test_support {
 
+// Whether a server of a test's own offers the DAMAGE extension.
+enum class DamageExtension { Present, Missing };
+
 // An Xvfb of its own, on a display number the server picks itself, for tests
-// that need a screen layout other than the test run's display. Stopped and
-// waited for by the destructor.
+// that need a screen layout other than the test run's display, or a screen
+// that no other test draws on. Stopped and waited for by the destructor.
 class XvfbServer {
   public:
-    explicit XvfbServer(const std::string& screen_geometry);  // e.g. "3840x1080x24"
+    explicit XvfbServer(const std::string& screen_geometry,  // e.g. "3840x1080x24"
+                        DamageExtension damage = DamageExtension::Present);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
