@@ -15,11 +15,9 @@ enum class ButtonState { Enabled, Disabled };
 // calls, with the values given (texts are passed by value for that reason).
 class DetectionView : public ImageWindows {
   public:
-    virtual void set_status_text(std::string text) = 0;  // status_label
-    virtual void set_fps_text(std::string text) = 0;     // fps_label
-    virtual void set_fps_tooltip(std::string text) = 0;  // fps_label's tooltip
-    // status_label's tooltip: which template of the set last reacted.
-    virtual void set_status_tooltip(std::string /*text*/) {}
+    virtual void set_status_text(std::string text) = 0;          // status_label
+    virtual void set_fps_text(std::string text) = 0;             // fps_label
+    virtual void set_fps_tooltip(std::string text) = 0;          // fps_label's tooltip
     virtual void set_match_value_text(std::string text) = 0;     // match_value_label
     virtual void set_start_button_text(std::string text) = 0;    // start_btn
     virtual void set_start_button_state(ButtonState state) = 0;  // start_btn enabled or not
@@ -48,6 +46,8 @@ class DetectionView : public ImageWindows {
 
     // The status line's tooltip: how the run grabs (see grab_trigger.h).
     virtual void set_status_tooltip(std::string /*text*/) {}
+    // A second line of that tooltip: which template of the set last reacted.
+    virtual void set_status_template_note(std::string /*text*/) {}
 
     // The warning that the region's picture is still (see still_frame_watch.h),
     // shown with the status until cleared with an empty text.

@@ -159,7 +159,7 @@ TEST_P(TemplateSetRunTest, EitherTemplateTriggersOnceAndSaysWhichAfterTheReactio
         ASSERT_NE(reaction + 1, lines.end());
         EXPECT_EQ(*(reaction + 1), std::string("匹配模板: ") + c.name);
         EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 1);
-        EXPECT_TRUE(h.view.has_event(std::string("status_tooltip:最近触发的模板: ") + c.name));
+        EXPECT_TRUE(h.view.has_event(std::string("template_note:最近触发的模板: ") + c.name));
         EXPECT_TRUE(h.view.has_event("alert:reaction"));
     }
 }
@@ -184,7 +184,7 @@ TEST_P(TemplateSetRunTest, ASingleTemplateReportsExactlyAsBefore) {
     control.toggle_matching();
     EXPECT_TRUE(wait_until([&] { return control.live_thread_count() == 0; }));
     EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 0);
-    EXPECT_EQ(h.view.count_events("status_tooltip:"), 0);
+    EXPECT_EQ(h.view.count_events("template_note:"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, TemplateSetRunTest,

@@ -36,7 +36,7 @@ void announce_reaction(EngineContext& engine, const MatchResult& found, keys::Ba
         released_s > 0.0 ? latency_ms_since(frame_s, released_s) : NO_LATENCY_MS;
     s.view.record_score(mark);
     if (const std::string name = template_name_of(found); !name.empty()) {
-        s.view.set_status_tooltip("最近触发的模板: " + name);
+        s.view.set_status_template_note("最近触发的模板: " + name);
     }
     if (tap == keys::BackKeyTap::Failed) s.view.show_run_failure("背身键发送失败（详见控制台）");
 }

@@ -85,8 +85,21 @@ void QtDetectionView::set_fps_tooltip(std::string text) {
 }
 void QtDetectionView::set_status_tooltip(std::string text) {
     post([this, text = std::move(text)] {
-        if (widgets_.status_label) widgets_.status_label->setToolTip(QString::fromStdString(text));
+        grab_mode_note_ = text;
+        show_status_tooltip();
     });
+}
+void QtDetectionView::set_status_template_note(std::string text) {
+    post([this, text = std::move(text)] {
+        template_note_ = text;
+        show_status_tooltip();
+    });
+}
+void QtDetectionView::show_status_tooltip() {
+    if (!widgets_.status_label) return;
+    std::string tooltip = grab_mode_note_;
+    if (!template_note_.empty()) tooltip += (tooltip.empty() ? "" : "\n") + template_note_;
+    widgets_.status_label->setToolTip(QString::fromStdString(tooltip));
 }
 void QtDetectionView::set_match_value_text(std::string text) {
     set_label_text(&DetectionWidgets::match_value_label, std::move(text));

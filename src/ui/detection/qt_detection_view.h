@@ -56,6 +56,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     void set_fps_text(std::string text) override;
     void set_fps_tooltip(std::string text) override;
     void set_status_tooltip(std::string text) override;
+    void set_status_template_note(std::string text) override;
     void set_match_value_text(std::string text) override;
     void set_start_button_text(std::string text) override;
     void set_start_button_state(ButtonState state) override;
@@ -87,6 +88,11 @@ class QtDetectionView final : public QObject, public DetectionView {
     QString status_text_;     // GUI thread only
     QString status_warning_;  // GUI thread only
     QString frame_warning_;   // GUI thread only
+    // The status line's tooltip: how the run grabs, then which template of
+    // the set last reacted.
+    void show_status_tooltip();
+    std::string grab_mode_note_;  // GUI thread only
+    std::string template_note_;   // GUI thread only
 
     template <typename Work>
     void post(Work work);

@@ -31,6 +31,7 @@ class RecordingView final : public DetectionView {
         return fps_tooltip_;
     }
     void set_status_tooltip(std::string text) override { record("status_tooltip:" + text); }
+    void set_status_template_note(std::string text) override { record("template_note:" + text); }
     void set_match_value_text(std::string text) override { record("score:" + text); }
     void set_start_button_text(std::string text) override {
         const std::lock_guard lock(mutex_);
