@@ -257,7 +257,9 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
         EXPECT_EQ(h.view.count_events("alert:reaction") - reactions_before,
                   c.banner_ticked ? 1 : 0);
         EXPECT_EQ(h.view.count_events("failure:") - failures_before, c.failure ? 1 : 0);
-        if (c.failure) EXPECT_EQ(h.view.last("failure:"), c.failure);
+        if (c.failure) {
+            EXPECT_EQ(h.view.last("failure:"), c.failure);
+        }
         const std::vector<ScoreSample> scores = h.view.scores();
         ASSERT_EQ(scores.size(), scores_before + 3);
         // Both results as score points, the found one's reaction as a mark.
@@ -409,7 +411,7 @@ TEST(Reaction, LastKeyUpIsStampedAndMeasuredFromTheGrab) {
         MatchResult found;
         found.match_found = true;
         found.max_val = 0.96;
-        found.frame_data = FrameData{scene(), 999.99, {100, 200, 120, 90}, {}};
+        found.frame_data = FrameData{scene(), 999.99, {100, 200, 120, 90}, {}, {}};
 
         react_to_match(engine, found, 1000.0);
         const StageTimes& t = found.frame_data.stages;
