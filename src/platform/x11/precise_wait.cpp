@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/platform_error.h"
+#include "platform/x11/timespec.h"
 #include "platform/x11/wake_event.h"
 
 namespace platform {
@@ -44,13 +45,7 @@ namespace {
 
 // steady_clock is CLOCK_MONOTONIC in libstdc++ and libc++.
 timespec monotonic_timespec(SteadyTime deadline) {
-    const auto since = deadline.time_since_epoch();
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
-    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(secs.count());
-    ts.tv_nsec = static_cast<long>(nanos.count());
-    return ts;
+    return x11::to_timespec(deadline.time_since_epoch());
 }
 
 }  // namespace

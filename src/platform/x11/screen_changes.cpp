@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
+#include "platform/x11/timespec.h"
 #include "platform/x11/wake_event.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11/x_monitors.h"
@@ -32,14 +33,8 @@ struct RootRect {
 };
 
 timespec timespec_until(SteadyTime deadline) {
-    const auto left = std::max(deadline - std::chrono::steady_clock::now(),
-                               std::chrono::steady_clock::duration::zero());
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
-    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left - secs);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(secs.count());
-    ts.tv_nsec = static_cast<long>(nanos.count());
-    return ts;
+    return x11::to_timespec(std::max(deadline - std::chrono::steady_clock::now(),
+                                     std::chrono::steady_clock::duration::zero()));
 }
 
 // DAMAGE on the root window, one event per drawn rectangle (raw rectangles:
