@@ -213,6 +213,19 @@ class MatchingTest : public ::testing::Test {
             run->frame_queue.put_dropping_oldest(std::move(frame));
         }
     }
+    // One frame at a time: a worker takes the newest frame and drops older
+    // ones, so frames pushed together would not all be matched.
+    std::vector<MatchResult> match_frames(int count, const cv::Mat& image) {
+        std::vector<MatchResult> results;
+        for (int i = 0; i < count; ++i) {
+            push_frames(1, image);
+            std::vector<MatchResult> one = take_results(1);
+            if (one.empty()) break;
+            results.push_back(std::move(one[0]));
+        }
+        EXPECT_EQ(results.size(), static_cast<std::size_t>(count));
+        return results;
+    }
     std::vector<MatchResult> take_results(std::size_t count) {
         std::vector<MatchResult> results;
         while (results.size() < count) {
@@ -258,8 +271,7 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
          {Case{"0.9", false}, Case{"0.1", true}, Case{"1.5", true}, Case{"1.0", false}}) {
         SCOPED_TRACE(c.threshold);
         h.state.set_threshold(c.threshold);
-        push_frames(3, unrelated);
-        for (const MatchResult& result : take_results(3)) {
+        for (const MatchResult& result : match_frames(3, unrelated)) {
             EXPECT_EQ(result.match_found, c.found);
             // Far below the threshold the worker only proves it; the score
             // shown is computed when the status shows it.
@@ -374,13 +386,11 @@ TEST_F(MatchingTest, TemplateReplacedDuringTheRunIsPickedUpWhole) {
     const auto rect_of = [](const cv::Rect& r) {
         return ImageRect{r.x, r.y, r.x + r.width, r.y + r.height};
     };
-    push_frames(6, screen);
-    for (const MatchResult& result : take_results(6)) {
+    for (const MatchResult& result : match_frames(6, screen)) {
         EXPECT_EQ(result.img_rel_coords, rect_of(a));
     }
     h.state.set_template(std::make_shared<const cv::Mat>(screen(b).clone()));
-    push_frames(6, screen);
-    for (const MatchResult& result : take_results(6)) {
+    for (const MatchResult& result : match_frames(6, screen)) {
         EXPECT_EQ(result.img_rel_coords, rect_of(b));
         EXPECT_NEAR(result.max_val, 1.0, 1e-6);
     }
