@@ -65,6 +65,38 @@ TEST(FrameQueue, StaysBoundedWithAConsumerRacingTheProducer) {
     EXPECT_LE(largest, FRAME_QUEUE_CAPACITY);
 }
 
+// A stopping run wakes every wait on its queues at once: waits far longer
+// than any test are cut short (a missed wake-up hangs the test), items already
+// queued are still handed out, and no wait starts again afterwards.
+TEST(FrameQueue, AStopEndsEveryWaitAtOnce) {
+    constexpr auto FOREVER = std::chrono::hours(1);
+    RunContext run(1);
+    std::optional<FrameData> taken;
+    std::optional<MatchResult> result;
+    bool demand = true;
+    std::thread worker([&] { taken = run.frame_queue.get_newest_for(FOREVER); });
+    std::thread display([&] { result = run.result_queue.get_for(FOREVER); });
+    ASSERT_TRUE(
+        wait_until([&] { return run.frame_queue.wait_for_demand(std::chrono::seconds(0)); }));
+    std::thread capture([&] {
+        // Demand is met by nothing the test queues: only the stop ends it.
+        run.frame_queue.try_put(FrameData{});
+        demand = run.frame_queue.wait_for_demand(FOREVER);
+    });
+    run.stop();
+    worker.join();
+    display.join();
+    capture.join();
+    EXPECT_FALSE(demand);
+    EXPECT_FALSE(result.has_value());
+    // The frame was either taken before the stop or is still queued for a
+    // last taker; a wait after the stop takes what is left, then returns.
+    const std::optional<FrameData> left = run.frame_queue.get_for(FOREVER);
+    EXPECT_NE(taken.has_value(), left.has_value());
+    EXPECT_FALSE(run.frame_queue.get_for(FOREVER).has_value());
+    EXPECT_TRUE(run.stop_event.is_set());
+}
+
 // Runs one capture thread on a fresh run; frames carry their grab number in
 // their first pixel. The capture grabs only while a worker waits for a frame:
 // start_consumer() plays that worker and keeps every frame it takes.

@@ -71,7 +71,7 @@ void capture_screen_thread(EngineContext& engine, RunContext& run) {
     EngineServices& s = engine.services;
     try {
         if (!validate_inputs(s.state, s.view)) {
-            run.stop_event.set();
+            run.stop();
             if (engine.run_state.end_run_from_thread(run.id)) {
                 s.view.set_start_button_text("开启识别");
                 s.view.set_fps_text(IDLE_FPS_TEXT);

@@ -12,7 +12,8 @@ namespace detection {
 
 // A thread-safe FIFO queue with an optional capacity, for the frame and result
 // queues of a run. Producers never wait; consumers wait with a bound so that
-// they look at their stop signal regularly.
+// they look at their stop signal regularly, and a stopping run ends every wait
+// at once (wake_all).
 template <typename T>
 class SyncQueue {
   public:
@@ -88,8 +89,21 @@ class SyncQueue {
     template <typename Rep, typename Period>
     bool wait_for_demand(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(mutex_);
-        return demand_.wait_for(lock, timeout,
-                                [this] { return waiting_consumers_ > items_.size(); });
+        return demand_.wait_for(lock, timeout, [this] {
+            return woken_ || waiting_consumers_ > items_.size();
+        }) && !woken_;
+    }
+
+    // Ends every wait on the queue now and later at once: a consumer gets the
+    // items still queued, then nothing; a producer's wait for demand returns
+    // false. For a run that stops.
+    void wake_all() {
+        {
+            const std::lock_guard lock(mutex_);
+            woken_ = true;
+        }
+        not_empty_.notify_all();
+        demand_.notify_all();
     }
 
     // Removes every item; returns how many there were.
@@ -115,11 +129,12 @@ class SyncQueue {
     bool wait_for_item(std::unique_lock<std::mutex>& lock,
                        std::chrono::duration<Rep, Period> timeout) {
         if (!items_.empty()) return true;
+        if (woken_) return false;
         ++waiting_consumers_;
         demand_.notify_all();
-        const bool got = not_empty_.wait_for(lock, timeout, [this] { return !items_.empty(); });
+        not_empty_.wait_for(lock, timeout, [this] { return woken_ || !items_.empty(); });
         --waiting_consumers_;
-        return got;
+        return !items_.empty();
     }
 
     const std::size_t capacity_;
@@ -127,6 +142,7 @@ class SyncQueue {
     std::condition_variable not_empty_;
     std::condition_variable demand_;
     std::size_t waiting_consumers_ = 0;
+    bool woken_ = false;
     std::deque<T> items_;
 };
 

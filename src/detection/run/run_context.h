@@ -32,6 +32,14 @@ struct RunContext {
     // The last decided picture, for grabs that repeat it (any worker).
     RepeatedFrameDecision decisions;
     std::atomic<int> threads_alive{0};
+
+    // Sets the stop signal and ends the waits on both queues at once, so that
+    // every thread of the run notices it without waiting out a timeout.
+    void stop() {
+        stop_event.set();
+        frame_queue.wake_all();
+        result_queue.wake_all();
+    }
 };
 
 }  // namespace detection

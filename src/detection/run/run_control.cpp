@@ -147,7 +147,7 @@ void RunControl::fail_start(const std::string& description) {
     s.view.set_status_text("启动多线程匹配失败: " + description);
     engine_.run_state.fail_start();
     s.view.set_start_button_text("开启识别");
-    current_run_->stop_event.set();  // threads already started end by themselves
+    current_run_->stop();  // threads already started end by themselves
     run_key_hook_.reset();
 }
 
@@ -174,7 +174,7 @@ void RunControl::spawn(const std::shared_ptr<RunContext>& run,
 void RunControl::stop_run() {
     EngineServices& s = engine_.services;
     s.console.print_line("[停止] 开始停止识别...");
-    current_run_->stop_event.set();
+    current_run_->stop();
     engine_.run_state.begin_stop();
     s.view.set_start_button_text("停止中...");
     s.view.set_start_button_state(ButtonState::Disabled);
@@ -233,7 +233,7 @@ void RunControl::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
     if (engine_.run_state.is_running()) engine_.run_state.begin_stop();
-    for (RunThreads& entry : runs_) entry.run->stop_event.set();
+    for (RunThreads& entry : runs_) entry.run->stop();
     engine_.services.view.release_blocked_dialogs();
     for (RunThreads& entry : runs_) {
         for (std::thread& thread : entry.threads) thread.join();

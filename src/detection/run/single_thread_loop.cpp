@@ -118,7 +118,7 @@ void screen_template_matching(EngineContext& engine, RunContext& run) {
         if (validate_inputs(s.state, s.view)) {
             run_loop(engine, run);
         } else {
-            run.stop_event.set();
+            run.stop();
         }
     } catch (const std::exception& failure) {
         s.view.set_status_text(

@@ -77,7 +77,7 @@ class RunThread {
     ~RunThread() { stop_and_join(); }
 
     void stop_and_join() {
-        run_->stop_event.set();
+        run_->stop();
         if (thread_.joinable()) thread_.join();
     }
 
