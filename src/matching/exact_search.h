@@ -18,7 +18,6 @@
 #include <opencv2/core.hpp>
 
 #include "matching/exact_matcher.h"
-#include "matching/grid_bound.h"
 #include "matching/match_kernels.h"
 
 namespace matching::detail {
@@ -50,8 +49,6 @@ inline constexpr double EXACT_NS_PER_TEMPLATE_PX = 0.25;
 inline constexpr double FOURIER_NS_PER_FRAME_PX = 50.0;
 // One cell of a finer bound for 8 windows.
 inline constexpr double LEVEL_NS_PER_CELL = 6.0;
-// One block of the grid bound (grid_bound.h) for one window.
-inline constexpr double GRID_NS_PER_BLOCK = 0.15;
 // The middle and fine passes may spend this share of the Fourier search's
 // cost; once a sixteenth of the rows is done, the fine pass also gives up when
 // its cost projected over all rows would pass that share.
@@ -141,8 +138,6 @@ struct Scratch {
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
-    GridFrame grid_frame;
-    GridTemplate grid_templ;
 };
 
 // Per-thread scratch buffers, grown to the largest frame seen.
@@ -303,19 +298,13 @@ class Search {
     // Whether finer level l is worth its cost: it is skipped while it rules out
     // under a quarter of the windows it sees, and rechecked every few groups.
     bool level_active(std::size_t l, int group_counter) const {
-        return stage_active(stats_[l], group_counter);
-    }
-    void record(std::size_t l, int seen, int pruned) { record_stage(stats_[l], seen, pruned); }
-    // The same for the grid bound, tried before the finer levels.
-    bool grid_active(int group_counter) const { return stage_active(grid_stats_, group_counter); }
-    void record_grid(int seen, int pruned) { record_stage(grid_stats_, seen, pruned); }
-
-    static bool stage_active(const LevelStats& st, int group_counter) {
+        const LevelStats& st = stats_[l];
         return group_counter % PROBE_PERIOD_GROUPS == 0 || st.seen < MIN_STATS_WINDOWS ||
                st.pruned * MIN_PRUNE_DIVISOR >= st.seen;
     }
 
-    static void record_stage(LevelStats& st, int seen, int pruned) {
+    void record(std::size_t l, int seen, int pruned) {
+        LevelStats& st = stats_[l];
         st.seen += seen;
         st.pruned += pruned;
         if (st.seen > STATS_DECAY_WINDOWS) {
@@ -331,10 +320,6 @@ class Search {
     // so that no content costs much more than the Fourier search.
     bool fine_pass();
 
-    // The grid bound (grid_bound.h) for the lanes set in mask of the windows
-    // x0 + lane of row y; returns the lanes it cannot rule out.
-    unsigned grid_pass(int x0, int y, unsigned mask, const float* norm);
-
     const cv::Mat& frame_;
     const cv::Mat& templ_;
     const Kernels& k_;
@@ -348,7 +333,6 @@ class Search {
     int best_index_ = std::numeric_limits<int>::max();
     float prune_scale_ = std::numeric_limits<float>::infinity();
     std::array<LevelStats, MAX_LEVELS> stats_{};
-    LevelStats grid_stats_;
     // Estimated cost of the middle and fine passes so far, and its ceiling: a
     // share of the Fourier search's cost.
     double spent_ns_ = 0.0;

@@ -19,10 +19,6 @@ bool Search::fine_pass() {
     int group_counter = 0;
     const double exact_ns =
         static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
-    build_grid_template(s_.templ_integral, templ_.cols, templ_.rows, s_.grid_templ);
-    build_grid_frame(s_.ints, s_.grid_templ.row_blocks, s_.grid_frame);
-    const double grid_ns = static_cast<double>(s_.grid_templ.row_blocks) *
-                           s_.grid_templ.rows[GRID_PHASES - 1] * GRID_NS_PER_BLOCK;
     for (int y = 0; y < ny_; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * padded_;
         const float* middle = s_.middle_bound.data() + row;
@@ -35,12 +31,6 @@ bool Search::fine_pass() {
             }
             ++group_counter;
             const int x0 = g * LANES;
-            if (grid_active(group_counter)) {
-                const int before = std::popcount(mask);
-                mask = grid_pass(x0, y, mask, norm);
-                spent_ns_ += before * grid_ns;
-                record_grid(before, before - std::popcount(mask));
-            }
             for (std::size_t l = 2; l < level_count && mask != 0; ++l) {
                 if (!level_active(l, group_counter)) {
                     continue;
@@ -76,19 +66,6 @@ bool Search::fine_pass() {
         }
     }
     return true;
-}
-
-unsigned Search::grid_pass(int x0, int y, unsigned mask, const float* norm) {
-    const auto templ_energy = static_cast<double>(templ_energy_);
-    for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
-        const int lane = std::countr_zero(rest);
-        const int x = x0 + lane;
-        const double corr = grid_correlation_bound(s_.grid_frame, s_.grid_templ, k_, x, y);
-        const double ssd_bound =
-            templ_energy + static_cast<double>(window_energy(x, y)) - 2.0 * corr;
-        if (ssd_bound > static_cast<double>(prune_scale_) * norm[x]) mask &= ~(1u << lane);
-    }
-    return mask;
 }
 
 }  // namespace matching::detail

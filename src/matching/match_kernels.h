@@ -81,13 +81,6 @@ struct Kernels {
     std::uint64_t (*ssd)(const std::uint8_t* frame, std::size_t frame_step,
                          const std::uint8_t* templ, std::size_t templ_step, int row_bytes, int rows,
                          std::uint64_t limit);
-    // Sum over `rows` rows of the products of row_floats floats (a multiple of
-    // 8, all non-negative) of frame and template rows. The vector version adds
-    // each of its 8 lanes in float, one product per fused multiply-add, and the
-    // lanes in double; the scalar version adds in double. Either way the
-    // result is within (rows * row_floats / 8 + 1) float roundings of the sum.
-    double (*grid_dot)(const float* frame, std::size_t frame_stride, const float* templ,
-                       std::size_t templ_stride, int row_floats, int rows);
 };
 
 const Kernels& scalar_kernels();

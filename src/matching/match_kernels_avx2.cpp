@@ -200,41 +200,6 @@ METERLOCK_AVX2 int row_minimum_avx2(const float* bound, const float* norm, float
     return bx;
 }
 
-METERLOCK_AVX2 inline __m256d widen_sum(__m256 v) {
-    return _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)),
-                         _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
-}
-
-// Four independent accumulators keep the fused multiply-adds from waiting on
-// each other; each lane of each still adds at most one product per 8 floats.
-METERLOCK_AVX2 double grid_dot_avx2(const float* frame, std::size_t frame_stride,
-                                    const float* templ, std::size_t templ_stride, int row_floats,
-                                    int rows) {
-    __m256 acc0 = _mm256_setzero_ps();
-    __m256 acc1 = _mm256_setzero_ps();
-    __m256 acc2 = _mm256_setzero_ps();
-    __m256 acc3 = _mm256_setzero_ps();
-    for (int r = 0; r < rows; ++r) {
-        const float* f = frame + static_cast<std::size_t>(r) * frame_stride;
-        const float* t = templ + static_cast<std::size_t>(r) * templ_stride;
-        int i = 0;
-        for (; i + 32 <= row_floats; i += 32) {
-            acc0 = _mm256_fmadd_ps(_mm256_loadu_ps(f + i), _mm256_loadu_ps(t + i), acc0);
-            acc1 = _mm256_fmadd_ps(_mm256_loadu_ps(f + i + 8), _mm256_loadu_ps(t + i + 8), acc1);
-            acc2 = _mm256_fmadd_ps(_mm256_loadu_ps(f + i + 16), _mm256_loadu_ps(t + i + 16), acc2);
-            acc3 = _mm256_fmadd_ps(_mm256_loadu_ps(f + i + 24), _mm256_loadu_ps(t + i + 24), acc3);
-        }
-        for (; i < row_floats; i += 8) {
-            acc0 = _mm256_fmadd_ps(_mm256_loadu_ps(f + i), _mm256_loadu_ps(t + i), acc0);
-        }
-    }
-    const __m256d sum = _mm256_add_pd(_mm256_add_pd(widen_sum(acc0), widen_sum(acc1)),
-                                      _mm256_add_pd(widen_sum(acc2), widen_sum(acc3)));
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, sum);
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
-
 METERLOCK_AVX2 std::uint64_t ssd_avx2(const std::uint8_t* frame, std::size_t frame_step,
                                       const std::uint8_t* templ, std::size_t templ_step,
                                       int row_bytes, int rows, std::uint64_t limit) {
@@ -425,8 +390,7 @@ bool cpu_has_avx2_fma() {
 
 const Kernels* avx2_kernels() {
     static const Kernels kernels{build_integrals_avx2, bound_row_avx2,   level_bound_avx2,
-                                 survivor_masks_avx2,  row_minimum_avx2, ssd_avx2,
-                                 grid_dot_avx2};
+                                 survivor_masks_avx2,  row_minimum_avx2, ssd_avx2};
     static const bool supported = cpu_has_avx2_fma();
     return supported ? &kernels : nullptr;
 }

@@ -168,22 +168,8 @@ std::uint64_t ssd_scalar(const std::uint8_t* frame, std::size_t frame_step,
     return total;
 }
 
-double grid_dot_scalar(const float* frame, std::size_t frame_stride, const float* templ,
-                       std::size_t templ_stride, int row_floats, int rows) {
-    double total = 0.0;
-    for (int r = 0; r < rows; ++r) {
-        const float* f = frame + static_cast<std::size_t>(r) * frame_stride;
-        const float* t = templ + static_cast<std::size_t>(r) * templ_stride;
-        for (int i = 0; i < row_floats; ++i) {
-            total += static_cast<double>(f[i]) * static_cast<double>(t[i]);
-        }
-    }
-    return total;
-}
-
 const Kernels SCALAR_KERNELS{build_integrals_scalar, bound_row_scalar,   level_bound_scalar,
-                             survivor_masks_scalar,  row_minimum_scalar, ssd_scalar,
-                             grid_dot_scalar};
+                             survivor_masks_scalar,  row_minimum_scalar, ssd_scalar};
 
 }  // namespace
 
