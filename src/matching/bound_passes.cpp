@@ -1,7 +1,6 @@
 #include "matching/exact_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 namespace matching::detail {
@@ -34,7 +33,7 @@ bool Search::middle_pass() {
                           s_.masks.data());
         bool any = false;
         for (int g = 0; g < groups; ++g) {
-            level0_survivors_ += std::popcount(s_.masks[static_cast<std::size_t>(g)]);
+            level0_survivors_ += lane_count(s_.masks[static_cast<std::size_t>(g)]);
             if (s_.masks[static_cast<std::size_t>(g)] == 0) {
                 std::fill_n(bound + g * LANES, LANES, std::numeric_limits<float>::infinity());
             } else {
@@ -64,7 +63,7 @@ long Search::middle_survivors(long count_up_to) {
         k_.survivor_masks(s_.middle_bound.data() + row, s_.window_norm.data() + row, prune_scale_,
                           groups, s_.masks.data());
         for (int g = 0; g < groups; ++g) {
-            survivors += std::popcount(s_.masks[static_cast<std::size_t>(g)]);
+            survivors += lane_count(s_.masks[static_cast<std::size_t>(g)]);
         }
         if (survivors >= count_up_to) {
             break;

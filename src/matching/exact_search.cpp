@@ -194,7 +194,7 @@ void Search::check_group(int x0, int y, unsigned mask) {
     for (std::size_t l = 1; l < s_.levels.size() && mask != 0; ++l) {
         const BoundLevel& level = s_.levels[l];
         if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL >
-            0.5 * exact_ns * std::popcount(mask)) {
+            0.5 * exact_ns * lane_count(mask)) {
             break;
         }
         k_.level_bound(s_.ints, level, x0, y, bound);

@@ -79,6 +79,22 @@ inline constexpr std::int64_t MAX_PIXEL_ENERGY = 195075;
 // 2^-23: twice the unit roundoff of float.
 inline constexpr double FLOAT_EPS = 1.0 / 8388608.0;
 
+// The number of windows set in a mask of LANES windows. A table: the portable
+// build has no population-count instruction, and the library call it falls
+// back to showed in profiles of the passes that count survivors per group.
+inline constexpr std::array<std::uint8_t, 256> LANE_COUNTS = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (std::size_t m = 1; m < counts.size(); ++m) {
+        counts[m] = static_cast<std::uint8_t>(counts[m / 2] + (m & 1u));
+    }
+    return counts;
+}();
+
+inline int lane_count(unsigned mask) {
+    static_assert(LANES <= 8, "masks of up to 8 windows");
+    return LANE_COUNTS[mask & 0xffu];
+}
+
 struct LevelStats {
     long seen = 0;
     long pruned = 0;

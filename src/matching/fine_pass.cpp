@@ -38,13 +38,13 @@ bool Search::fine_pass() {
                 k_.level_bound(s_.ints, s_.levels[l], x0, y, bound);
                 spent_ns_ +=
                     static_cast<double>(s_.levels[l].gx) * s_.levels[l].gy * LEVEL_NS_PER_CELL;
-                const int before = std::popcount(mask);
+                const int before = lane_count(mask);
                 for (int lane = 0; lane < LANES; ++lane) {
                     if (bound[lane] > prune_scale_ * norm[x0 + lane]) {
                         mask &= ~(1u << lane);
                     }
                 }
-                record(l, before, before - std::popcount(mask));
+                record(l, before, before - lane_count(mask));
             }
             while (mask != 0) {
                 const int lane = std::countr_zero(mask);
