@@ -119,6 +119,7 @@ void ScreenMatcherGUI::create_widgets() {
             to_std(QStringLiteral("[统计] %1 | %2 | %3 | %4")
                        .arg(w.match_value_label->text(), w.shot_peak_label->text(),
                             w.reaction_count_label->text(), w.reaction_latency_label->text())));
+        if (threshold_debug_window_) threshold_debug_window_->refresh_suggestion();
     });
     bind_widgets();
     create_template_capture();
@@ -238,7 +239,9 @@ void ScreenMatcherGUI::validate_and_update() {
 }
 
 void ScreenMatcherGUI::open_threshold_debug() {
-    app::open_threshold_debug(threshold_debug_window_, state_.threshold, root_);
+    app::open_threshold_debug(
+        threshold_debug_window_, state_.threshold, root_,
+        [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
 }
 
 void ScreenMatcherGUI::on_closing() {
