@@ -90,6 +90,9 @@ RunSuggestion suggest_from_run(const RunScoreHistory& history) {
     result.outcome = RunSuggestion::Outcome::Scored;
     result.shot_count = releases.size();
     result.suggestion = capture::suggest_threshold(scores, releases);
+    if (const auto other = result.suggestion->best_other_index) {
+        result.best_other_is_bound = !frames[*other].exact;
+    }
     return result;
 }
 

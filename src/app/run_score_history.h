@@ -58,6 +58,9 @@ struct RunSuggestion {
     // The shots that reacted; each gives one release frame.
     std::size_t shot_count = 0;
     std::optional<capture::ThresholdSuggestion> suggestion;
+    // The best other frame's score is only the bound the matcher proved (the
+    // frames outside the shots were all far below the threshold).
+    bool best_other_is_bound = false;
 };
 
 // The release frame of a shot is its highest-scoring frame, the frame most like

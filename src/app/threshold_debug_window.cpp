@@ -94,9 +94,8 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     watcher_ = connect(&threshold_var_, &ui::TextVariable::written, this,
                        [this] { update_threshold_display(); });
 
-    refresh_suggestion();
     setFixedWidth(WINDOW_WIDTH_PX);
-    resize(WINDOW_WIDTH_PX, sizeHint().height());
+    refresh_suggestion();
     // Beside the control window, never over its buttons; the screen's
     // top-left corner when there is no control window to keep clear of.
     if (ui::anchor_window() != nullptr) {
@@ -128,6 +127,10 @@ void ThresholdDebugWindow::refresh_suggestion() {
     suggestion_label_->setText(run_suggestion_text(suggestion_));
     apply_suggestion_btn_->setEnabled(suggestion_.suggestion &&
                                       suggestion_.suggestion->threshold.has_value());
+    // As tall as the wrapped text needs at the window's width.
+    resize(WINDOW_WIDTH_PX, layout()->hasHeightForWidth()
+                                ? layout()->heightForWidth(WINDOW_WIDTH_PX)
+                                : sizeHint().height());
 }
 
 void ThresholdDebugWindow::apply_suggestion() {
@@ -189,6 +192,9 @@ QString run_suggestion_text(const RunSuggestion& run) {
     SuggestionWording wording;
     if (run.shot_count > 1) {
         wording.release_note = QStringLiteral("（%1 次触发中最低）").arg(run.shot_count);
+    }
+    if (run.best_other_is_bound) {
+        wording.other_note = QStringLiteral("（识别时只算到的上限，实际更低）");
     }
     wording.no_separation_advice = QStringLiteral("重新截取模板，框选力度条更有特点的部分");
     return QStringLiteral("上次运行：") + suggestion_text(*run.suggestion, wording);

@@ -109,6 +109,8 @@ class RunFixture {
         samples_.push_back(s);
         time_s_ += 0.01;
     }
+    // A reaction on the next frame added.
+    void react_now() { add_reaction(time_s_); }
     void add_reaction(double time_s) {
         detection::ScoreSample s;
         s.kind = detection::ScoreSample::Kind::Reaction;
@@ -157,6 +159,7 @@ TEST(RunSuggestion, TheReleaseFrameIsTheShotsPeakNotTheReactedFrame) {
         EXPECT_DOUBLE_EQ(s.release_score, 0.96);
         // The climb three frames before a peak; the far-below bound (0.70) lies lower.
         EXPECT_DOUBLE_EQ(s.best_other_score, 0.8);
+        EXPECT_FALSE(run.best_other_is_bound);
         ASSERT_TRUE(s.threshold);
         EXPECT_NEAR(*s.threshold, 0.88, 1e-9);
     }
@@ -188,6 +191,24 @@ TEST(RunSuggestion, OutcomesWithoutASuggestion) {
     ASSERT_TRUE(inseparable.suggestion);
     EXPECT_FALSE(inseparable.suggestion->threshold);
     EXPECT_DOUBLE_EQ(inseparable.suggestion->best_other_score, 0.968);
+}
+
+TEST(RunSuggestion, AFarBelowBoundIsNamedAsSuch) {
+    // A meter that jumps to its picture: every other frame was only proven
+    // below 0.70.
+    RunFixture jump;
+    jump.far_below(20);
+    jump.react_now();
+    jump.add_score(0.95, false);
+    jump.far_below(20);
+    const RunSuggestion run = suggest_from_run(jump.history());
+    ASSERT_TRUE(run.suggestion && run.suggestion->threshold);
+    EXPECT_TRUE(run.best_other_is_bound);
+    EXPECT_DOUBLE_EQ(run.suggestion->best_other_score, 0.70);
+    EXPECT_EQ(run_suggestion_text(run),
+              QStringLiteral("上次运行：出手帧匹配度 0.950；其他帧最高 "
+                             "0.700（识别时只算到的上限，实际更低）。\n"
+                             "建议阈值 0.82（比出手帧低 0.130，比其他帧高 0.120）"));
 }
 
 TEST(RunSuggestion, KeepsTheLastMinuteOnly) {
