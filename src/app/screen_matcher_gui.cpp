@@ -29,6 +29,7 @@
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
+#include "ui/screen_fit.h"
 #include "ui/window_placement.h"
 
 namespace app {
@@ -106,6 +107,9 @@ void ScreenMatcherGUI::setup_basketball_theme() {
 void ScreenMatcherGUI::create_widgets() {
     setup_basketball_theme();
     widgets_ = create_control_layout(root_);
+    // Inside the work area of small screens too (1366x768 with a taskbar).
+    screen_fit_ = new ui::ScreenFit(*root_, *widgets_.scroll, *widgets_.content);
+    screen_fit_->fit();
     update_cpu_info();
     // The match banner comes with the detection components, hidden.
     detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
