@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control/control_window.h"
 #include "app/screen_matcher_gui.h"
 #include "app/threshold_debug_window.h"
+#include "control_window_fixture.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -33,46 +33,17 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::MessageKind;
 
-class ControlWindowKeysThresholdTest : public ::testing::Test {
+class ControlWindowKeysThresholdTest : public ControlWindowFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("meterlock_keys_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "model");
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
+    void SetUp() override { enter_scratch_folder("meterlock_keys_", ModelFolder::Create); }
     void TearDown() override {
         stop();
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        ControlWindowFixture::TearDown();
     }
 
-    ScreenMatcherGUI& start() {
-        GuiServices services;
-        services.dialogs = dialogs_;
-        services.open_screen_grabber = [this] { return screen_.open_grabber(); };
-        services.enumerate_monitors = [] {
-            return std::vector<platform::Monitor>{{0, 0, 1920, 1080}};
-        };
-        services.open_system_info = [] {
-            auto info = std::make_unique<platform::fake::FakeSystemInfo>();
-            info->processors = 4;
-            return info;
-        };
-        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [this] { return key_hook_; };
-        root_ = std::make_unique<ControlWindow>();
-        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
-        return *gui_;
-    }
+    ScreenMatcherGUI& start() { return start_window(); }
     // Closing saves; the window is gone afterwards.
-    void stop() {
-        if (root_) root_->close();
-        gui_.reset();
-        root_.reset();
-    }
+    void stop() { close_window(); }
 
     static std::string file_bytes() {
         std::ifstream in("last_config.json", std::ios::binary);
@@ -121,16 +92,6 @@ class ControlWindowKeysThresholdTest : public ::testing::Test {
         const std::size_t from = at + key.size();
         return bytes.substr(from, bytes.find('"', from) - from);
     }
-
-    fs::path dir_;
-    fs::path previous_;
-    platform::fake::FakeScreen screen_;
-    std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
-        std::make_shared<platform::fake::FakeKeyHook>();
-    std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
-        std::make_shared<test_support::RecordingMessageDialogs>();
-    std::unique_ptr<ControlWindow> root_;
-    std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
 // The row shows the slots d, z, x, c, v of the file; restoring and closing
