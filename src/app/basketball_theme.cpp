@@ -30,7 +30,15 @@ void setup_basketball_theme(QWidget* root) {
         "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;"
         " border: 1px solid ORANGE; background: FIELD; }"
         "QRadioButton::indicator { border-radius: 6px; }"
-        "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: ORANGE; }");
+        "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: ORANGE; }"
+        // The control window scrolls on screens too small for it.
+        "QScrollBar { background: FIELD; border: none; }"
+        "QScrollBar:vertical { width: 12px; } QScrollBar:horizontal { height: 12px; }"
+        "QScrollBar::handle { background: ORANGE; border-radius: 4px; margin: 2px; }"
+        "QScrollBar::handle:vertical { min-height: 40px; }"
+        "QScrollBar::handle:horizontal { min-width: 40px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     sheet.replace(QStringLiteral("TITLE_SIZE"), QString::number(GROUP_TITLE_POINT_SIZE))
         .replace(QStringLiteral("BASE_SIZE"), QString::number(BASE_POINT_SIZE))
         .replace(QStringLiteral("FIELD"), latin(ui::THEME_FIELD))

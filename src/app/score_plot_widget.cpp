@@ -61,6 +61,7 @@ void ScorePlotWidget::set_threshold(double threshold) {
 void ScorePlotWidget::begin_run() {
     if (samples_) samples_();  // whatever a run before left behind
     model_.reset();
+    history_.reset();
     view_end_s_ = now_ ? now_() : 0.0;
     update_figures();
     update();
@@ -69,7 +70,11 @@ void ScorePlotWidget::begin_run() {
 
 void ScorePlotWidget::poll() {
     const bool running = running_ && running_();
-    if (samples_) model_.add(samples_());
+    if (samples_) {
+        const std::vector<detection::ScoreSample> batch = samples_();
+        model_.add(batch);
+        history_.add(batch);
+    }
     if (running && now_) {
         view_end_s_ = now_();
     } else if (const auto newest = model_.newest_time_s()) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/run_score_history.h"
 #include "app/score_plot_model.h"
 #include "detection/report/score_sample.h"
 
@@ -46,6 +47,9 @@ class ScorePlotWidget : public QWidget {
     void poll();
 
     const ScorePlotModel& model() const { return model_; }
+    // Every result of the last run (its last minute), for the threshold
+    // suggestion; kept after the run until the next one starts.
+    const RunScoreHistory& run_history() const { return history_; }
     bool following_run() const { return tick_.isActive(); }
 
     QSize sizeHint() const override;
@@ -57,6 +61,7 @@ class ScorePlotWidget : public QWidget {
     void update_figures();
 
     ScorePlotModel model_;
+    RunScoreHistory history_;
     SampleSource samples_;
     NowSource now_;
     RunningSource running_;

@@ -29,6 +29,7 @@
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
+#include "ui/screen_fit.h"
 #include "ui/window_placement.h"
 
 namespace app {
@@ -106,6 +107,9 @@ void ScreenMatcherGUI::setup_basketball_theme() {
 void ScreenMatcherGUI::create_widgets() {
     setup_basketball_theme();
     widgets_ = create_control_layout(root_);
+    // Inside the work area of small screens too (1366x768 with a taskbar).
+    screen_fit_ = new ui::ScreenFit(*root_, *widgets_.scroll, *widgets_.content);
+    screen_fit_->fit();
     update_cpu_info();
     // The match banner comes with the detection components, hidden.
     detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
@@ -119,6 +123,7 @@ void ScreenMatcherGUI::create_widgets() {
             to_std(QStringLiteral("[统计] %1 | %2 | %3 | %4")
                        .arg(w.match_value_label->text(), w.shot_peak_label->text(),
                             w.reaction_count_label->text(), w.reaction_latency_label->text())));
+        if (threshold_debug_window_) threshold_debug_window_->refresh_suggestion();
     });
     bind_widgets();
     create_template_capture();
@@ -238,7 +243,9 @@ void ScreenMatcherGUI::validate_and_update() {
 }
 
 void ScreenMatcherGUI::open_threshold_debug() {
-    app::open_threshold_debug(threshold_debug_window_, state_.threshold, root_);
+    app::open_threshold_debug(
+        threshold_debug_window_, state_.threshold, root_,
+        [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
 }
 
 void ScreenMatcherGUI::on_closing() {

@@ -31,6 +31,9 @@ struct RegionTexts;
 namespace settings {
 enum class SaveReason;
 }
+namespace ui {
+class ScreenFit;
+}
 
 namespace app {
 
@@ -104,6 +107,8 @@ class ScreenMatcherGUI : public QObject {
 
     ControlWindow* root() const { return root_; }
     const ControlLayout& widgets() const { return widgets_; }
+    // Keeps the control window inside its screen's work area.
+    ui::ScreenFit& screen_fit() { return *screen_fit_; }
     const ControlState& state() const { return state_; }
     ui::TextVariable& threshold() { return state_.threshold; }
     ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
@@ -161,6 +166,7 @@ class ScreenMatcherGUI : public QObject {
     ControlState state_;
 
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
+    ui::ScreenFit* screen_fit_ = nullptr;  // owned by the control window
     std::unique_ptr<keys::KeySelector> key_selector_;
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;

@@ -14,6 +14,7 @@
 #include "app/frame_marker_strip.h"
 #include "app/template_save_choice.h"
 #include "app/threshold_steps.h"
+#include "app/threshold_suggestion_text.h"
 #include "capture/frame_changes.h"
 #include "common/console.h"
 #include "ui/mat_image.h"
@@ -265,23 +266,13 @@ void TemplateCaptureWindow::update_suggestion() {
 QString TemplateCaptureWindow::suggestion_text() const {
     if (!suggestion_) return QStringLiteral("框选模板后，这里会给出建议阈值");
     const capture::ThresholdSuggestion& s = *suggestion_;
-    QString text = QStringLiteral("出手帧（第 %1 帧）匹配度 %2")
-                       .arg(s.release_index + 1)
-                       .arg(s.release_score, 0, 'f', 3);
+    SuggestionWording wording;
+    wording.release_note = QStringLiteral("（第 %1 帧）").arg(s.release_index + 1);
     if (s.best_other_index) {
-        text += QStringLiteral("；其他帧最高 %1（第 %2 帧）")
-                    .arg(s.best_other_score, 0, 'f', 3)
-                    .arg(*s.best_other_index + 1);
+        wording.other_note = QStringLiteral("（第 %1 帧）").arg(*s.best_other_index + 1);
     }
-    if (!s.threshold) {
-        return text + QStringLiteral(
-                          "。\n其他帧和出手帧一样像，没有能分开它们的阈值："
-                          "换一帧或框选力度条更有特点的部分");
-    }
-    return text + QStringLiteral("。\n建议阈值 %1（比出手帧低 %2，比其他帧高 %3）")
-                      .arg(QString::fromStdString(format_threshold(*s.threshold)))
-                      .arg(s.margin_to_release, 0, 'f', 3)
-                      .arg(s.margin_to_others, 0, 'f', 3);
+    wording.no_separation_advice = QStringLiteral("换一帧或框选力度条更有特点的部分");
+    return app::suggestion_text(s, wording);
 }
 
 void TemplateCaptureWindow::set_crop(const QRect& frame_px) {

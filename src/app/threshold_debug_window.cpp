@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/threshold_steps.h"
+#include "app/threshold_suggestion_text.h"
 #include "common/number_text.h"
 #include "ui/text_variable.h"
 #include "ui/theme.h"
@@ -18,8 +19,8 @@
 namespace app {
 namespace {
 
-constexpr int WINDOW_WIDTH_PX = 200;
-constexpr int WINDOW_HEIGHT_PX = 150;
+constexpr int WINDOW_WIDTH_PX = 320;
+constexpr int SUGGESTION_SIDE_PX = 12;
 constexpr int LABEL_POINT_SIZE = 12;
 constexpr int BUTTON_POINT_SIZE = 9;
 constexpr int OUTER_SPACE_PX = 10;
@@ -35,10 +36,12 @@ QPushButton* themed_button(const QString& text, QWidget* parent) {
 }  // namespace
 
 ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
-                                           std::function<void()> on_close_callback, QWidget* parent)
+                                           std::function<void()> on_close_callback, QWidget* parent,
+                                           HistorySource history)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       threshold_var_(threshold_var),
-      on_close_callback_(std::move(on_close_callback)) {
+      on_close_callback_(std::move(on_close_callback)),
+      history_(std::move(history)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("🏀 阈值调试"));
     setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromLatin1(ui::THEME_BACKGROUND)));
@@ -67,16 +70,32 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     // The buttons name the shot the player saw, not the direction of the value.
     later->setToolTip(QStringLiteral("出手偏晚时点：阈值降低 0.01，下次更早松键"));
     earlier->setToolTip(QStringLiteral("出手偏早时点：阈值升高 0.01，下次更晚松键"));
+
+    // The last run's suggestion under the steps, applied like a typed value.
+    suggestion_label_ = new QLabel(this);
+    suggestion_label_->setObjectName(QStringLiteral("run_suggestion_label"));
+    suggestion_label_->setWordWrap(true);
+    suggestion_label_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QString::fromLatin1(ui::THEME_TEXT)));
+    suggestion_label_->setContentsMargins(SUGGESTION_SIDE_PX, 0, SUGGESTION_SIDE_PX, 0);
+    layout->addWidget(suggestion_label_);
+    apply_suggestion_btn_ = themed_button(QStringLiteral("使用建议阈值"), this);
+    apply_suggestion_btn_->setToolTip(
+        QStringLiteral("把阈值设为上面的建议值，和在主窗口输入一样保存"));
+    layout->addWidget(apply_suggestion_btn_, 0, Qt::AlignHCenter);
+
     auto* close_button = themed_button(QStringLiteral("关闭"), this);
     layout->addWidget(close_button, 0, Qt::AlignHCenter);
 
     connect(later, &QPushButton::clicked, this, [this] { adjust_threshold(-THRESHOLD_STEP); });
     connect(earlier, &QPushButton::clicked, this, [this] { adjust_threshold(THRESHOLD_STEP); });
+    connect(apply_suggestion_btn_, &QPushButton::clicked, this, [this] { apply_suggestion(); });
     connect(close_button, &QPushButton::clicked, this, [this] { close(); });
     watcher_ = connect(&threshold_var_, &ui::TextVariable::written, this,
                        [this] { update_threshold_display(); });
 
-    resize(WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX);
+    setFixedWidth(WINDOW_WIDTH_PX);
+    refresh_suggestion();
     // Beside the control window, never over its buttons; the screen's
     // top-left corner when there is no control window to keep clear of.
     if (ui::anchor_window() != nullptr) {
@@ -103,6 +122,27 @@ void ThresholdDebugWindow::update_threshold_display() {
                               QString::fromStdString(format_threshold(*value)));
 }
 
+void ThresholdDebugWindow::refresh_suggestion() {
+    suggestion_ = history_ ? suggest_from_run(history_()) : RunSuggestion{};
+    suggestion_label_->setText(run_suggestion_text(suggestion_));
+    apply_suggestion_btn_->setEnabled(suggestion_.suggestion &&
+                                      suggestion_.suggestion->threshold.has_value());
+    // As tall as the wrapped text needs at the window's width.
+    resize(WINDOW_WIDTH_PX, layout()->hasHeightForWidth()
+                                ? layout()->heightForWidth(WINDOW_WIDTH_PX)
+                                : sizeHint().height());
+}
+
+void ThresholdDebugWindow::apply_suggestion() {
+    if (!suggestion_.suggestion || !suggestion_.suggestion->threshold) return;
+    threshold_var_.set_text(
+        QString::fromStdString(format_threshold(*suggestion_.suggestion->threshold)));
+}
+
+QString ThresholdDebugWindow::suggestion_label_text() const {
+    return suggestion_label_->text();
+}
+
 QString ThresholdDebugWindow::label_text() const {
     return threshold_label_->text();
 }
@@ -124,7 +164,7 @@ void ThresholdDebugWindow::closeEvent(QCloseEvent* event) {
 }
 
 void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariable& threshold_var,
-                          QWidget* parent) {
+                          QWidget* parent, ThresholdDebugWindow::HistorySource history) {
     if (window) {
         window->raise();
         window->activateWindow();
@@ -134,8 +174,30 @@ void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariab
     // Not owned by the control window, so that it stays up while that is
     // minimized; it goes when the control window goes.
     window = new ThresholdDebugWindow(
-        threshold_var, [&window] { window = nullptr; }, nullptr);
+        threshold_var, [&window] { window = nullptr; }, nullptr, std::move(history));
     ui::delete_with(parent, window);
+}
+
+QString run_suggestion_text(const RunSuggestion& run) {
+    switch (run.outcome) {
+        case RunSuggestion::Outcome::NoRun:
+            return QStringLiteral("建议阈值：还没有运行记录。开启识别投一球，停止后这里会给出建议");
+        case RunSuggestion::Outcome::NoReaction:
+            return QStringLiteral(
+                "建议阈值：上次运行没有触发，找不到出手帧。先点“略晚”降低阈值再投一球；"
+                "一直不触发就重新截取模板");
+        case RunSuggestion::Outcome::Scored:
+            break;
+    }
+    SuggestionWording wording;
+    if (run.shot_count > 1) {
+        wording.release_note = QStringLiteral("（%1 次触发中最低）").arg(run.shot_count);
+    }
+    if (run.best_other_is_bound) {
+        wording.other_note = QStringLiteral("（识别时只算到的上限，实际更低）");
+    }
+    wording.no_separation_advice = QStringLiteral("重新截取模板，框选力度条更有特点的部分");
+    return QStringLiteral("上次运行：") + suggestion_text(*run.suggestion, wording);
 }
 
 }  // namespace app

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/run_score_history.h"
+
 class QLabel;
+class QPushButton;
 
 namespace ui {
 class TextVariable;
@@ -14,22 +17,31 @@ class TextVariable;
 namespace app {
 
 // A small always-on-top window that nudges the shared threshold text in 0.01
-// steps. It edits the application's threshold text itself, so every step goes
-// through the same watchers as typing in the control window. GUI thread only.
+// steps and suggests a threshold from the last run's scores. It edits the
+// application's threshold text itself, so every step and an applied suggestion
+// go through the same watchers as typing in the control window. GUI thread only.
 class ThresholdDebugWindow : public QWidget {
     Q_OBJECT
   public:
+    // The last run's scores; may be empty (no suggestion then).
+    using HistorySource = std::function<const RunScoreHistory&()>;
+
     // Builds and shows the window at once. A parent owns the window (it goes
     // with the control window) without placing it.
     explicit ThresholdDebugWindow(ui::TextVariable& threshold_var,
                                   std::function<void()> on_close_callback = {},
-                                  QWidget* parent = nullptr);
+                                  QWidget* parent = nullptr, HistorySource history = {});
 
     void adjust_threshold(double delta);
     void update_threshold_display();
+    // Reads the last run again (when one has ended) and shows its suggestion.
+    void refresh_suggestion();
+    void apply_suggestion();
     void on_close();
 
     QString label_text() const;
+    QString suggestion_label_text() const;
+    const RunSuggestion& suggestion() const { return suggestion_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -37,7 +49,11 @@ class ThresholdDebugWindow : public QWidget {
   private:
     ui::TextVariable& threshold_var_;
     std::function<void()> on_close_callback_;
+    HistorySource history_;
+    RunSuggestion suggestion_;
     QLabel* threshold_label_ = nullptr;
+    QLabel* suggestion_label_ = nullptr;
+    QPushButton* apply_suggestion_btn_ = nullptr;
     QMetaObject::Connection watcher_;
     bool closed_ = false;
 };
@@ -45,6 +61,10 @@ class ThresholdDebugWindow : public QWidget {
 // Keeps at most one tuning window: raises and focuses the open one, or opens a
 // new one that clears `window` again when it closes.
 void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariable& threshold_var,
-                          QWidget* parent);
+                          QWidget* parent, ThresholdDebugWindow::HistorySource history = {});
+
+// What the window says about the last run: the suggestion in the capture
+// window's words, or what to do to get one.
+QString run_suggestion_text(const RunSuggestion& suggestion);
 
 }  // namespace app

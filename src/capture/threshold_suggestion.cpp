@@ -29,12 +29,28 @@ std::optional<std::size_t> best_frame(const std::vector<double>& scores) {
 
 ThresholdSuggestion suggest_threshold(const std::vector<double>& scores, std::size_t release_index,
                                       std::size_t neighbour_frames) {
+    return suggest_threshold(scores, std::vector<std::size_t>{release_index}, neighbour_frames);
+}
+
+ThresholdSuggestion suggest_threshold(const std::vector<double>& scores,
+                                      const std::vector<std::size_t>& release_indices,
+                                      std::size_t neighbour_frames) {
     ThresholdSuggestion result;
-    result.release_index = release_index;
-    result.release_score = scores.at(release_index);
+    result.release_index = release_indices.at(0);
+    result.release_score = scores.at(result.release_index);
+    for (const std::size_t release : release_indices) {
+        if (scores.at(release) < result.release_score) {
+            result.release_index = release;
+            result.release_score = scores[release];
+        }
+    }
+    const auto in_release_moment = [&](std::size_t i) {
+        return std::any_of(release_indices.begin(), release_indices.end(), [&](std::size_t r) {
+            return (i > r ? i - r : r - i) <= neighbour_frames;
+        });
+    };
     for (std::size_t i = 0; i < scores.size(); ++i) {
-        const std::size_t distance = i > release_index ? i - release_index : release_index - i;
-        if (distance <= neighbour_frames) continue;
+        if (in_release_moment(i)) continue;
         if (!result.best_other_index || scores[i] > result.best_other_score) {
             result.best_other_index = i;
             result.best_other_score = scores[i];

@@ -52,4 +52,12 @@ struct ThresholdSuggestion {
 ThresholdSuggestion suggest_threshold(const std::vector<double>& scores, std::size_t release_index,
                                       std::size_t neighbour_frames = RELEASE_NEIGHBOUR_FRAMES);
 
+// The same for several release moments (one per shot of a run): the threshold
+// must reach the weakest of them, which becomes the suggestion's release frame,
+// and stay above every frame outside all of them. `release_indices` must be
+// non-empty and index `scores`.
+ThresholdSuggestion suggest_threshold(const std::vector<double>& scores,
+                                      const std::vector<std::size_t>& release_indices,
+                                      std::size_t neighbour_frames = RELEASE_NEIGHBOUR_FRAMES);
+
 }  // namespace capture

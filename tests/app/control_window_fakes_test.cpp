@@ -19,13 +19,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control/control_window.h"
 #include "app/detection_components.h"
 #include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_capture_window.h"
 #include "common/text_format.h"
+#include "control_window_fixture.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -43,38 +43,13 @@ using test_support::MessageKind;
 constexpr int PAST_BORDER_REFRESH_MS = 300;
 constexpr int PAST_PREVIEW_DELAY_MS = 700;
 
-class ControlWindowFakesTest : public ::testing::Test {
+class ControlWindowFakesTest : public ControlWindowFixture {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("meterlock_region_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-
-        GuiServices services;
-        services.dialogs = dialogs_;
-        services.open_screen_grabber = [this] { return screen_.open_grabber(); };
-        services.enumerate_monitors = [] {
-            return std::vector<platform::Monitor>{{0, 0, 1920, 1080}};
-        };
-        services.open_system_info = [this] {
-            auto info = std::make_unique<platform::fake::FakeSystemInfo>();
-            info->processors = 12;
-            info->description = cpu_description_;
-            return info;
-        };
-        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [this] { return key_hook_; };
-        root_ = std::make_unique<ControlWindow>();
-        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
-    }
-    void TearDown() override {
-        gui_.reset();
-        root_.reset();
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        processors_ = 12;
+        cpu_description_ = "  Fake   Core\t CPU  ";
+        enter_scratch_folder("meterlock_region_", ModelFolder::None);
+        start_window();
     }
 
     void set_region(const char* x, const char* y, const char* width, const char* height) {
@@ -87,17 +62,6 @@ class ControlWindowFakesTest : public ::testing::Test {
         box->click();
     }
     std::vector<test_support::RecordedMessage>& messages() { return dialogs_->messages; }
-
-    fs::path dir_;
-    fs::path previous_;
-    std::optional<std::string> cpu_description_ = "  Fake   Core\t CPU  ";
-    platform::fake::FakeScreen screen_;
-    std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
-        std::make_shared<platform::fake::FakeKeyHook>();
-    std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
-        std::make_shared<test_support::RecordingMessageDialogs>();
-    std::unique_ptr<ControlWindow> root_;
-    std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
 TEST_F(ControlWindowFakesTest, ProcessorLineFoldsBlanks) {

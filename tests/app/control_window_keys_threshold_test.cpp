@@ -18,9 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control/control_window.h"
+#include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
 #include "app/threshold_debug_window.h"
+#include "control_window_fixture.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -33,46 +34,17 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::MessageKind;
 
-class ControlWindowKeysThresholdTest : public ::testing::Test {
+class ControlWindowKeysThresholdTest : public ControlWindowFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("meterlock_keys_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "model");
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
+    void SetUp() override { enter_scratch_folder("meterlock_keys_", ModelFolder::Create); }
     void TearDown() override {
         stop();
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        ControlWindowFixture::TearDown();
     }
 
-    ScreenMatcherGUI& start() {
-        GuiServices services;
-        services.dialogs = dialogs_;
-        services.open_screen_grabber = [this] { return screen_.open_grabber(); };
-        services.enumerate_monitors = [] {
-            return std::vector<platform::Monitor>{{0, 0, 1920, 1080}};
-        };
-        services.open_system_info = [] {
-            auto info = std::make_unique<platform::fake::FakeSystemInfo>();
-            info->processors = 4;
-            return info;
-        };
-        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [this] { return key_hook_; };
-        root_ = std::make_unique<ControlWindow>();
-        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
-        return *gui_;
-    }
+    ScreenMatcherGUI& start() { return start_window(); }
     // Closing saves; the window is gone afterwards.
-    void stop() {
-        if (root_) root_->close();
-        gui_.reset();
-        root_.reset();
-    }
+    void stop() { close_window(); }
 
     static std::string file_bytes() {
         std::ifstream in("last_config.json", std::ios::binary);
@@ -121,16 +93,6 @@ class ControlWindowKeysThresholdTest : public ::testing::Test {
         const std::size_t from = at + key.size();
         return bytes.substr(from, bytes.find('"', from) - from);
     }
-
-    fs::path dir_;
-    fs::path previous_;
-    platform::fake::FakeScreen screen_;
-    std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
-        std::make_shared<platform::fake::FakeKeyHook>();
-    std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
-        std::make_shared<test_support::RecordingMessageDialogs>();
-    std::unique_ptr<ControlWindow> root_;
-    std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
 // The row shows the slots d, z, x, c, v of the file; restoring and closing
@@ -286,6 +248,69 @@ TEST_F(ControlWindowKeysThresholdTest, ActivePresetFollowsTheThreshold) {
     }
     EXPECT_EQ(gui.threshold().text(), QStringLiteral("0.89"));
     window->close();
+}
+
+// The tuning window's suggestion follows the run the plot followed: it appears
+// when the run ends, and applying it is the same as typing it (entry, plot
+// line, the file).
+TEST_F(ControlWindowKeysThresholdTest, TuningWindowSuggestionFromTheLastRunIsSaved) {
+    ScreenMatcherGUI& gui = start();
+    gui.open_threshold_debug();
+    ThresholdDebugWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<ThresholdDebugWindow*>(top)) window = found;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->suggestion().outcome, RunSuggestion::Outcome::NoRun);
+
+    // One shot over far-below frames, reacted on its first frame over 0.90
+    // and peaking at 0.98 two frames later.
+    std::vector<detection::ScoreSample> run;
+    double time_s = 50.0;
+    const auto add = [&](double score, bool far_below) {
+        detection::ScoreSample s;
+        s.time_s = time_s;
+        s.score = score;
+        s.far_below = far_below;
+        run.push_back(s);
+        time_s += 0.01;
+    };
+    for (int i = 0; i < 20; ++i) add(0.75, true);
+    for (const double score : {0.6, 0.7, 0.8, 0.91, 0.95, 0.98, 0.9, 0.7}) {
+        if (score == 0.91) {
+            detection::ScoreSample mark;
+            mark.kind = detection::ScoreSample::Kind::Reaction;
+            mark.time_s = time_s;
+            mark.score = score;
+            run.push_back(mark);
+        }
+        add(score, false);
+    }
+    for (int i = 0; i < 20; ++i) add(0.75, true);
+    ScorePlotWidget& plot = *gui.widgets().score_plot;
+    std::vector<std::vector<detection::ScoreSample>> batches = {{}, run};
+    plot.set_sources(
+        [&batches] {
+            std::vector<detection::ScoreSample> next = std::move(batches.front());
+            if (batches.size() > 1) batches.erase(batches.begin());
+            return next;
+        },
+        [&time_s] { return time_s; }, [] { return false; });
+    plot.begin_run();
+    plot.poll();  // the run's last batch: the run has ended
+    ASSERT_EQ(window->suggestion().outcome, RunSuggestion::Outcome::Scored);
+    // Release 0.98 (the peak, not the reacted 0.91); others at most 0.80.
+    EXPECT_TRUE(window->suggestion_label_text().contains(QStringLiteral("建议阈值 0.89")))
+        << window->suggestion_label_text().toStdString();
+
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("使用建议阈值")) button->click();
+    }
+    EXPECT_EQ(gui.widgets().threshold_entry->text(), QStringLiteral("0.89"));
+    EXPECT_DOUBLE_EQ(plot.model().threshold(), 0.89);
+    window->close();
+    stop();
+    EXPECT_EQ(saved_threshold(), "0.89");
 }
 
 }  // namespace

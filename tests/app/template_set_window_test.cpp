@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control/control_window.h"
 #include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_capture_window.h"
+#include "control_window_fixture.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -44,45 +44,15 @@ nlohmann::json preferences() {
     return nlohmann::json::parse(file_bytes("meterlock_preferences.json"));
 }
 
-class TemplateSetWindowTest : public ::testing::Test {
+class TemplateSetWindowTest : public ControlWindowFixture {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("meterlock_set_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "model");
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
+        enter_scratch_folder("meterlock_set_", ModelFolder::Create);
         // The first template: a 16x12 patch with some texture.
         cv::Mat first(12, 16, CV_8UC3, cv::Scalar(40, 90, 200));
         first(cv::Rect(0, 0, 8, 6)).setTo(cv::Scalar(250, 250, 250));
         cv::imwrite("model/1k.png", first);
         start_window();
-    }
-    void TearDown() override {
-        gui_.reset();
-        root_.reset();
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-
-    // A fresh program in the same folder: what a restart sees.
-    void start_window() {
-        gui_.reset();
-        root_.reset();
-        GuiServices services;
-        services.dialogs = dialogs_;
-        services.open_screen_grabber = [this] { return screen_.open_grabber(); };
-        services.enumerate_monitors = [] {
-            return std::vector<platform::Monitor>{{0, 0, 1920, 1080}};
-        };
-        services.open_system_info = [] {
-            return std::make_unique<platform::fake::FakeSystemInfo>();
-        };
-        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [this] { return key_hook_; };
-        root_ = std::make_unique<ControlWindow>();
-        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
     }
 
     // Arms, freezes, crops and saves with the given choice ("添加" when a
@@ -118,16 +88,6 @@ class TemplateSetWindowTest : public ::testing::Test {
     Widget* row_child(const QString& name) {
         return gui_->widgets().further_templates_box->findChild<Widget*>(name);
     }
-
-    fs::path dir_;
-    fs::path previous_;
-    platform::fake::FakeScreen screen_;
-    std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
-        std::make_shared<platform::fake::FakeKeyHook>();
-    std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
-        std::make_shared<test_support::RecordingMessageDialogs>();
-    std::unique_ptr<ControlWindow> root_;
-    std::unique_ptr<ScreenMatcherGUI> gui_;
 };
 
 TEST_F(TemplateSetWindowTest, AddRenameRemoveThroughTheCaptureSaveAndTheRow) {

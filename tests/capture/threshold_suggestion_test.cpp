@@ -63,27 +63,41 @@ TEST(ThresholdSuggestion, TableOfScoreShapes) {
     struct Case {
         const char* name;
         std::vector<double> scores;
-        std::size_t release;
+        std::vector<std::size_t> releases;
+        std::size_t release;  // the weakest of them
         std::optional<double> threshold;
         std::optional<std::size_t> best_other;
     };
     const Case cases[] = {
         // Middle of 0.70..1.00 is 0.85, on the grid.
-        {"clear gap", {0.5, 0.7, 0.6, 0.9, 1.0, 0.95, 0.4}, 4, 0.85, 1},
+        {"clear gap", {0.5, 0.7, 0.6, 0.9, 1.0, 0.95, 0.4}, {4}, 4, 0.85, 1},
         // Middle 0.9125 rounds down to 0.91.
-        {"grid below middle", {0.825, 0.1, 0.1, 0.1, 1.0}, 4, 0.91, 0},
+        {"grid below middle", {0.825, 0.1, 0.1, 0.1, 1.0}, {4}, 4, 0.91, 0},
         // 0.903..0.909: the grid value 0.90 lies under the other frame; the middle is kept.
-        {"narrow gap", {0.903, 0.1, 0.1, 0.1, 0.909}, 4, 0.906, 0},
-        {"no gap", {0.97, 0.1, 0.1, 0.1, 0.972}, 4, std::nullopt, 0},
-        {"other frame higher", {0.99, 0.1, 0.1, 0.1, 0.95}, 4, std::nullopt, 0},
+        {"narrow gap", {0.903, 0.1, 0.1, 0.1, 0.909}, {4}, 4, 0.906, 0},
+        {"no gap", {0.97, 0.1, 0.1, 0.1, 0.972}, {4}, 4, std::nullopt, 0},
+        {"other frame higher", {0.99, 0.1, 0.1, 0.1, 0.95}, {4}, 4, std::nullopt, 0},
         // Only the release moment: the threshold lies between 0 and the release score.
-        {"nothing else", {0.9, 0.95, 0.9}, 1, 0.47, std::nullopt},
+        {"nothing else", {0.9, 0.95, 0.9}, {1}, 1, 0.47, std::nullopt},
+        // Two shots: the weaker release (0.95) bounds the threshold from above;
+        // only frame 4 lies outside both release moments.
+        {"two releases", {0.5, 0.97, 0.6, 0.6, 0.8, 0.6, 0.6, 0.95, 0.6}, {1, 7}, 7, 0.87, 4},
+        // A frame between two shots scores above the weaker release (frame 0).
+        {"releases without a gap",
+         {0.9, 0.1, 0.1, 0.1, 0.1, 0.93, 0.1, 0.1, 0.905},
+         {0, 8},
+         0,
+         std::nullopt,
+         5},
         // Very low scores: kept at the lowest threshold a run accepts.
-        {"low scores", {0.02, 0.03, 0.03, 0.03, 0.15}, 4, 0.1, 1},
+        {"low scores", {0.02, 0.03, 0.03, 0.03, 0.15}, {4}, 4, 0.1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ThresholdSuggestion s = suggest_threshold(c.scores, c.release);
+        const ThresholdSuggestion s = c.releases.size() == 1
+                                          ? suggest_threshold(c.scores, c.releases[0])
+                                          : suggest_threshold(c.scores, c.releases);
+        EXPECT_EQ(s.release_index, c.release);
         EXPECT_EQ(s.best_other_index, c.best_other);
         ASSERT_EQ(s.threshold.has_value(), c.threshold.has_value());
         if (c.threshold) {

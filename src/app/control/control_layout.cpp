@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/icon_file.h"
@@ -306,8 +307,15 @@ ControlLayout create_control_layout(QWidget* root) {
     ControlLayout w;
     auto* root_layout = new QVBoxLayout(root);
     root_layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(root);
-    root_layout->addWidget(frame);
+    w.scroll = new QScrollArea(root);
+    w.scroll->setObjectName(QStringLiteral("control_scroll"));
+    w.scroll->setFrameShape(QFrame::NoFrame);
+    // The content keeps its own size; the scroll area only shows a part of it
+    // when the window is shorter.
+    w.scroll->setWidgetResizable(false);
+    root_layout->addWidget(w.scroll);
+    auto* frame = new QFrame;
+    w.content = frame;
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX, FRAME_MARGIN_PX);
     column->setSpacing(2 * ITEM_SPACE_PX);
@@ -318,6 +326,7 @@ ControlLayout create_control_layout(QWidget* root) {
     column->addWidget(create_match_group(w, frame));
     column->addLayout(create_control_row(w, frame));
     column->addWidget(create_status_group(w, frame));
+    w.scroll->setWidget(frame);
     return w;
 }
 

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QWidget;
 
 namespace app {
@@ -18,6 +19,10 @@ class ScorePlotWidget;
 // The widgets of the control window that the operations touch. All are owned
 // by the root window through Qt parenting; GUI thread only.
 struct ControlLayout {
+    // Everything below lies on `content`, which scrolls inside `scroll` when
+    // the screen is too small for it (ui::ScreenFit sizes the window).
+    QScrollArea* scroll = nullptr;
+    QWidget* content = nullptr;
     // Resolution row
     QButtonGroup* resolution_group = nullptr;
     QRadioButton* resolution_1k = nullptr;
