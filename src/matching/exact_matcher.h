@@ -62,6 +62,11 @@ struct SearchStats {
 // than the frame. Uses per-thread scratch buffers that grow with the largest
 // frame seen and are reused afterwards; starts no threads.
 //
+// Whether the frame is the one of the previous search on this thread (the
+// same pixels at the same address, e.g. the next template of a set): its
+// integral images are then taken over when that search built them.
+enum class FrameUse { New, SameAsLastSearch };
+
 // With a finite value_cap the search only has to answer for windows whose value
 // is at or below the cap: a window is ruled out once its bound proves its value
 // above min(best so far, cap), with the same rounding margins as the exact
@@ -71,7 +76,8 @@ struct SearchStats {
 // more than the search for the exact minimum.
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
                                       const kernels::Kernels& kernels, SearchStats* stats = nullptr,
-                                      double value_cap = std::numeric_limits<double>::infinity());
+                                      double value_cap = std::numeric_limits<double>::infinity(),
+                                      FrameUse frame_use = FrameUse::New);
 
 // Building blocks, exposed for tests: the integral images of a frame (buffers
 // grow as needed) and the bound levels of a template; returns its energy.

@@ -142,7 +142,15 @@ void Search::search_with_bounds(SearchHint& hint) {
 
 void Search::prepare_frame() {
     FrameIntegrals& ints = s_.ints;
-    build_frame_integrals(frame_, k_, ints);
+    const bool same = frame_use_ == FrameUse::SameAsLastSearch &&
+                      s_.integrals_data == frame_.data && s_.integrals_size == frame_.size() &&
+                      s_.integrals_step == frame_.step;
+    if (!same) {
+        build_frame_integrals(frame_, k_, ints);
+        s_.integrals_data = frame_.data;
+        s_.integrals_size = frame_.size();
+        s_.integrals_step = frame_.step;
+    }
     const std::size_t cells = static_cast<std::size_t>(padded_) * static_cast<std::size_t>(ny_);
     ensure_size(s_.coarse_bound, cells);
     ensure_size(s_.window_norm, cells);
@@ -191,8 +199,8 @@ void Search::check_group(int x0, int y, unsigned mask) {
     const float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_ + x0;
     const double exact_ns =
         static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
-    for (std::size_t l = 1; l < s_.levels.size() && mask != 0; ++l) {
-        const BoundLevel& level = s_.levels[l];
+    for (std::size_t l = 1; l < s_.templ->levels.size() && mask != 0; ++l) {
+        const BoundLevel& level = s_.templ->levels[l];
         if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL >
             0.5 * exact_ns * lane_count(mask)) {
             break;
@@ -258,11 +266,16 @@ std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::Boun
 
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
                                       const kernels::Kernels& kernels, SearchStats* stats,
-                                      double value_cap) {
+                                      double value_cap, FrameUse frame_use) {
     CV_Assert(frame.type() == CV_8UC3 && templ.type() == CV_8UC3);
     CV_Assert(!templ.empty() && templ.cols <= frame.cols && templ.rows <= frame.rows);
     Scratch& scratch = thread_scratch();
-    const std::uint64_t templ_energy = build_template_integral(templ, scratch.templ_integral);
+    // Integrals are taken over only from the search just before, and only when
+    // it built them: a search that settles a frame without them leaves none.
+    if (frame_use == FrameUse::New) scratch.integrals_data = nullptr;
+    const detail::PreparedTemplate& prepared = detail::prepare_template(scratch, templ);
+    scratch.templ = &prepared;
+    const std::uint64_t templ_energy = prepared.energy;
     if (templ_energy == 0) {
         // A black template has zero energy: every window's value is 1.
         return ExactMatch{cv::Point(0, 0), 1.0, 1.0 <= value_cap};
@@ -278,8 +291,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
             return *settled;
         }
     }
-    configure_levels(scratch.levels, templ.cols, templ.rows, scratch.templ_integral, templ_energy);
-    Search search(frame, templ, kernels, scratch, templ_energy, value_cap);
+    Search search(frame, templ, kernels, scratch, templ_energy, value_cap, frame_use);
     const ExactMatch match = search.run();
     if (stats != nullptr) {
         stats->fourier_fallback = search.used_fourier_fallback();

@@ -142,15 +142,36 @@ inline constexpr double MATCH_LIKE_VALUE = 0.1;
 inline constexpr double CELL_MEANS_FIRST_BELOW_SHARE = 0.05;
 inline constexpr double DEVIATION_FIRST_ABOVE_SHARE = 0.5;
 
+// What the search needs of a template, computed once per template and thread:
+// a copy of its pixels (a cached entry is reused only for the same pixels),
+// its integral, energy and bound levels.
+struct PreparedTemplate {
+    cv::Mat pixels;
+    std::vector<std::int64_t> integral;  // (h + 1) x (w + 1) x (3 sums, energy)
+    std::uint64_t energy = 0;
+    std::vector<BoundLevel> levels;
+    std::uint64_t last_use = 0;
+};
+
+// Templates kept prepared per thread: a run decides each frame against a few
+// templates in turn; the least recently used entry goes when more take turns.
+inline constexpr std::size_t PREPARED_TEMPLATES = 4;
+
 struct Scratch {
     FrameIntegrals ints;
-    std::vector<float> coarse_bound;  // per window row, padded to whole lane groups
-    std::vector<float> window_norm;   // sqrt of window energy, -1 in the padding
-    std::vector<float> middle_bound;  // level 1 bound, +inf where level 0 ruled out
+    // The frame the integrals were built from in the last search on this
+    // thread (nullptr when that search built none).
+    const std::uint8_t* integrals_data = nullptr;
+    cv::Size integrals_size;
+    std::size_t integrals_step = 0;
+    std::array<PreparedTemplate, PREPARED_TEMPLATES> templates;
+    std::uint64_t template_uses = 0;
+    const PreparedTemplate* templ = nullptr;  // the current search's
+    std::vector<float> coarse_bound;          // per window row, padded to whole lane groups
+    std::vector<float> window_norm;           // sqrt of window energy, -1 in the padding
+    std::vector<float> middle_bound;          // level 1 bound, +inf where level 0 ruled out
     std::vector<std::uint8_t> masks;
-    std::vector<BoundLevel> levels;
-    std::vector<std::int64_t> templ_integral;  // (h + 1) x (w + 1) x (3 sums, energy)
-    std::vector<std::uint8_t> reduced_frame;   // block means, 3 channels
+    std::vector<std::uint8_t> reduced_frame;  // block means, 3 channels
     std::vector<std::uint8_t> reduced_templ;
     std::vector<std::uint64_t> reduced_energy;  // integral of the reduced frame's energy
     std::uint64_t reduced_templ_energy = 0;
@@ -172,6 +193,10 @@ inline constexpr std::size_t TEMPL_ENTRY = 4;
 // The integral of the template ((h + 1) x (w + 1) x TEMPL_ENTRY); returns its energy.
 std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int64_t>& out);
 
+// The template prepared on this thread: a kept entry with the same pixels, or
+// a new one.
+const PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ);
+
 // Coarse to fine grids of cells, each refining the one before.
 void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
                       const std::vector<std::int64_t>& ti, std::uint64_t templ_energy);
@@ -181,7 +206,7 @@ class Search {
     // value_cap: windows whose value exceeds it may be ruled out without their
     // exact value (infinity: the exact search).
     Search(const cv::Mat& frame, const cv::Mat& templ, const Kernels& k, Scratch& s,
-           std::uint64_t templ_energy, double value_cap)
+           std::uint64_t templ_energy, double value_cap, FrameUse frame_use)
         : frame_(frame),
           templ_(templ),
           k_(k),
@@ -193,7 +218,8 @@ class Search {
           padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES),
           fourier_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX),
           budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE),
-          value_cap_(value_cap) {}
+          value_cap_(value_cap),
+          frame_use_(frame_use) {}
 
     ExactMatch run();
     bool used_fourier_fallback() const { return fourier_fallback_; }
@@ -286,12 +312,12 @@ class Search {
 
     // Level 0 (cell means on the coarsest grid) and window norms for every
     // window; the best row minima are checked first.
-    void coarse_pass() { pass_over_every_window(s_.levels[0], s_.coarse_bound); }
+    void coarse_pass() { pass_over_every_window(s_.templ->levels[0], s_.coarse_bound); }
 
     // Level 1 and window norms for every window, into the middle pass's bounds;
     // the best row minima are checked first. Replaces the coarse and middle
     // passes.
-    void deviation_pass() { pass_over_every_window(s_.levels[1], s_.middle_bound); }
+    void deviation_pass() { pass_over_every_window(s_.templ->levels[1], s_.middle_bound); }
 
     void pass_over_every_window(const BoundLevel& level, std::vector<float>& bounds);
 
@@ -358,6 +384,7 @@ class Search {
     bool fourier_fallback_ = false;
     bool deviation_first_ = false;
     const double value_cap_;
+    const FrameUse frame_use_;
 };
 
 }  // namespace matching::detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace matching::detail {
 
@@ -34,6 +35,19 @@ std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int
     }
     return energy;
 }
+
+namespace {
+
+bool same_pixels(const cv::Mat& kept, const cv::Mat& templ) {
+    if (kept.size() != templ.size() || kept.type() != templ.type()) return false;
+    const std::size_t row_bytes = static_cast<std::size_t>(templ.cols) * templ.elemSize();
+    for (int y = 0; y < templ.rows; ++y) {
+        if (std::memcmp(kept.ptr(y), templ.ptr(y), row_bytes) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 enum class Deviation { Off, On };
 
@@ -127,6 +141,23 @@ void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
                         i == 0 ? Deviation::Off : Deviation::On);
         level.templ_energy = static_cast<float>(templ_energy);
     }
+}
+
+const PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ) {
+    ++s.template_uses;
+    PreparedTemplate* entry = &s.templates[0];
+    for (PreparedTemplate& candidate : s.templates) {
+        if (same_pixels(candidate.pixels, templ)) {
+            candidate.last_use = s.template_uses;
+            return candidate;
+        }
+        if (candidate.last_use < entry->last_use) entry = &candidate;
+    }
+    templ.copyTo(entry->pixels);
+    entry->energy = build_template_integral(templ, entry->integral);
+    configure_levels(entry->levels, templ.cols, templ.rows, entry->integral, entry->energy);
+    entry->last_use = s.template_uses;
+    return *entry;
 }
 
 }  // namespace matching::detail

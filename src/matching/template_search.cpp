@@ -10,7 +10,8 @@ namespace {
 
 // The search with the cap on the value (1 - score), with cv::matchTemplate's
 // size rules.
-ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap) {
+ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap,
+                  FrameUse frame_use) {
     CV_Assert(!image.empty() && !templ.empty() && image.type() == CV_8UC3 &&
               templ.type() == CV_8UC3 && image.dims <= 2 && templ.dims <= 2);
     const bool fits = templ.cols <= image.cols && templ.rows <= image.rows;
@@ -28,23 +29,25 @@ ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap) 
         return exact_sqdiff_normed_search(templ, image, kernels::best_kernels(), nullptr,
                                           value_cap);
     }
-    return exact_sqdiff_normed_search(image, templ, kernels::best_kernels(), nullptr, value_cap);
+    return exact_sqdiff_normed_search(image, templ, kernels::best_kernels(), nullptr, value_cap,
+                                      frame_use);
 }
 
 }  // namespace
 
 MatchOutcome best_match(const cv::Mat& image, const cv::Mat& templ) {
-    const ExactMatch match = search(image, templ, std::numeric_limits<double>::infinity());
+    const ExactMatch match =
+        search(image, templ, std::numeric_limits<double>::infinity(), FrameUse::New);
     return MatchOutcome{match.location, 1.0 - match.value};
 }
 
 ThresholdDecision decide_threshold(const cv::Mat& image, const cv::Mat& templ, double threshold,
-                                   double band) {
+                                   double band, FrameUse frame_use) {
     // Values are 1 - score; a cap of 1 or more rules out nothing that exists
     // (values never exceed 1), so the outcome is always exact then.
     const double value_cap = 1.0 - (threshold - band);
     if (!(value_cap < 1.0)) return ThresholdDecision{true, best_match(image, templ)};
-    const ExactMatch match = search(image, templ, value_cap);
+    const ExactMatch match = search(image, templ, value_cap, frame_use);
     if (!match.within_cap) return ThresholdDecision{false, MatchOutcome{}};
     return ThresholdDecision{true, MatchOutcome{match.location, 1.0 - match.value}};
 }

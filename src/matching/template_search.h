@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "matching/exact_matcher.h"
+
 namespace matching {
 
 // Best position of a template in a frame and its score (1 = identical).
@@ -39,8 +41,10 @@ struct ThresholdDecision {
 // best_match's answer where it matters, at a fraction of its cost on frames far
 // below the threshold: windows are ruled out against the band's lower edge as
 // soon as their bounds prove them below it. Same inputs, failures and size
-// rules as best_match.
+// rules as best_match. frame_use: SameAsLastSearch when the previous call on
+// this thread decided the same image (unchanged) against another template.
 ThresholdDecision decide_threshold(const cv::Mat& image, const cv::Mat& templ, double threshold,
-                                   double band = EXACT_SCORE_BAND);
+                                   double band = EXACT_SCORE_BAND,
+                                   FrameUse frame_use = FrameUse::New);
 
 }  // namespace matching

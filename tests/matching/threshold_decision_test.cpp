@@ -2,6 +2,7 @@
 // at least threshold - band gets exactly the brute-force location and score
 // (ties included), and every frame further below is refuted, for thresholds
 // just above, at and just below the best score and around the band's edge.
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,9 +73,11 @@ std::vector<Case> cases() {
     return list;
 }
 
-void expect_decision(const Case& c, const Reference& ref, double threshold) {
+void expect_decision(const Case& c, const Reference& ref, double threshold,
+                     FrameUse frame_use = FrameUse::New) {
     const double best = 1.0 - ref.value;
-    const ThresholdDecision d = decide_threshold(c.frame, c.templ, threshold);
+    const ThresholdDecision d =
+        decide_threshold(c.frame, c.templ, threshold, EXACT_SCORE_BAND, frame_use);
     const double edge = threshold - EXACT_SCORE_BAND;
     SCOPED_TRACE(c.name + ", best " + std::to_string(best) + ", threshold " +
                  std::to_string(threshold));
@@ -122,6 +125,72 @@ TEST(ThresholdDecision, InterleavedWithExactSearchesOnOneThread) {
                 EXPECT_EQ(exact.location, ref.location) << c.name;
                 EXPECT_EQ(exact.score, 1.0 - ref.value) << c.name;
             }
+        }
+    }).join();
+}
+
+// A run decides each frame against a set of templates in turn, and its frames
+// arrive in reused buffers: what one search prepared (the frame's integrals,
+// a template's levels) must never stand in for other pixels at the same
+// address. On the dark noise frame a cheaper pass settles the bright template
+// 0 without integrals, while the dark template 1 needs them. Runs of busy frames of every
+// length go before, so that whatever the cheaper pass's schedule, some set on
+// the noise frame starts with it right after a busy frame's integrals. Six
+// templates take turns, more than are kept, and one is rewritten in place.
+TEST(ThresholdDecision, SetsOfTemplatesOverOneReusedFrameBuffer) {
+    std::vector<cv::Mat> templates{noise({14, 10}, 499, 230, 256), noise({14, 10}, 498, 0, 40)};
+    for (std::uint64_t seed = 0; seed < 4; ++seed)
+        templates.push_back(smooth_noise({14, 10}, 500 + seed));
+    const cv::Size size{160, 120};
+    std::vector<cv::Mat> busy;
+    for (int i = 0; i < 3; ++i) {
+        cv::Mat frame = smooth_noise(size, 510 + i);
+        plant(frame, templates[static_cast<std::size_t>(2 + i)], {9 + 41 * i, 5 + 37 * i});
+        busy.push_back(frame);
+    }
+    cv::Mat mixed = noise(size, 520, 0, 40);
+    for (int t = 1; t < 6; ++t)
+        plant(mixed, templates[static_cast<std::size_t>(t)], {28 * t, 20 * t});
+    const auto references = [&](const cv::Mat& content) {
+        std::vector<Reference> refs;
+        for (const cv::Mat& templ : templates) refs.push_back(brute_force(content, templ));
+        return refs;
+    };
+    std::thread([&] {
+        std::vector<std::vector<Reference>> busy_refs;
+        for (const cv::Mat& frame : busy) busy_refs.push_back(references(frame));
+        std::vector<Reference> mixed_refs = references(mixed);
+        cv::Mat buffer(size, CV_8UC3);
+        const std::uint8_t* const address = buffer.data;
+        // Decides the buffer, holding `content`, against the templates `set`.
+        const auto decide_set = [&](const cv::Mat& content, const std::vector<Reference>& refs,
+                                    const std::vector<std::size_t>& set, const std::string& name) {
+            content.copyTo(buffer);
+            ASSERT_EQ(buffer.data, address);
+            for (std::size_t i = 0; i < set.size(); ++i) {
+                const std::size_t t = set[i];
+                const Case c{name + ", template " + std::to_string(t), buffer, templates[t]};
+                expect_decision(c, refs[t], i % 2 == 0 ? 0.9 : 0.6,
+                                i == 0 ? FrameUse::New : FrameUse::SameAsLastSearch);
+            }
+        };
+        for (std::size_t run = 0; run < 24; ++run) {
+            if (run == 12) {
+                // Same address, same size, other pixels.
+                smooth_noise({14, 10}, 530).copyTo(templates[2]);
+                plant(busy[0], templates[2], {120, 90});
+                for (std::size_t i = 0; i < busy.size(); ++i) busy_refs[i] = references(busy[i]);
+                mixed_refs = references(mixed);
+            }
+            const std::string name = "run " + std::to_string(run);
+            for (int i = 0; i < 20; ++i) decide_set(mixed, mixed_refs, {0}, name + ", noise");
+            for (std::size_t i = 0; i <= run; ++i) {
+                const std::size_t k = i % busy.size();
+                decide_set(busy[k], busy_refs[k], {2 + i % 4},
+                           name + ", busy " + std::to_string(k));
+            }
+            decide_set(mixed, mixed_refs, {0, 1, 2 + run % 4}, name + ", noise set");
+            decide_set(busy[1], busy_refs[1], {3, 1, 2}, name + ", busy set");
         }
     }).join();
 }

@@ -15,7 +15,9 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
     SetDecision best;
     bool best_exact = false;
     for (std::size_t i = 0; i < set.size(); ++i) {
-        const matching::ThresholdDecision decision = decide_frame(frame, *set[i].image, threshold);
+        const matching::ThresholdDecision decision =
+            decide_frame(frame, *set[i].image, threshold,
+                         i == 0 ? matching::FrameUse::New : matching::FrameUse::SameAsLastSearch);
         if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};
         // A proof of "far below" says less than any exact score: it only
         // stands in while no template of the set has one.

@@ -28,12 +28,13 @@ MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& temp
 }
 
 matching::ThresholdDecision decide_frame(const cv::Mat& image, const cv::Mat& templ,
-                                         double threshold) {
+                                         double threshold, matching::FrameUse frame_use) {
     if (image.empty() || templ.empty() || image.type() != CV_8UC3 || templ.type() != CV_8UC3 ||
         image.dims > 2 || templ.dims > 2) {
         return {true, opencv_search(image, templ)};
     }
-    return matching::decide_threshold(image, templ, threshold);
+    return matching::decide_threshold(image, templ, threshold, matching::EXACT_SCORE_BAND,
+                                      frame_use);
 }
 
 }  // namespace detection
