@@ -71,24 +71,9 @@ inline constexpr double PRUNE_MARGIN = 1e-5;
 // Relative slack on the early exit of the exact sum: a window is dropped only
 // when its exact quotient exceeds the best one by more than double rounding.
 inline constexpr double EXACT_MARGIN = 1e-9;
-// The deviation term of a cell, (|dev_I| - |dev_T|)^2, is computed from an
-// |dev_I| that is off by at most q, q^2 <= DEVIATION_ROOT_ERROR^2 times the
-// cell's energy: the float error of dev_I^2 (DEVIATION_REL_ERROR = 2^-20 of
-// the energy) moves its square root by at most 2^-10 times the root of the
-// energy; the vector kernel's reciprocal square root adds 1.5 * 2^-12 of
-// |dev_I|, and the product's rounding 2^-24. |dev_T| is rounded to float, a
-// further 2^-24 of it, which the slack's share of the template energy covers.
-// For any share s in (0, 1), (u - q)^2 >= (1 - s) u^2 - (1/s - 1) q^2: the
-// level's bound times (1 - s), minus (1/s - 1) * DEVIATION_ROOT_ERROR^2 times
-// the energies, stays below the true one. s trades a share of the bound for a
-// much smaller slack than s alone would need.
-inline constexpr double DEVIATION_ROOT_ERROR = 1.0 / 1024.0 + 1.5 / 4096.0 + 2.0 / 16777216.0;
-inline constexpr double DEVIATION_SHARE = 0.005;
-// The slack, relative to window plus template energy: the term above, widened
-// by a hundredth for its own rounding and that of the template's deviation,
-// plus 1e-6 for the float rounding of the energies it multiplies.
-inline constexpr double DEVIATION_ENERGY_SLACK =
-    (1.0 / DEVIATION_SHARE - 1.0) * DEVIATION_ROOT_ERROR * DEVIATION_ROOT_ERROR * 1.01 + 1e-6;
+// Slack on the deviation term, relative to window plus template energy; some
+// ten times its worst float rounding.
+inline constexpr double DEVIATION_ENERGY_SLACK = 1e-6;
 // Largest energy of 3 channels of one pixel: 3 * 255^2.
 inline constexpr std::int64_t MAX_PIXEL_ENERGY = 195075;
 // 2^-23: twice the unit roundoff of float.

@@ -5,7 +5,6 @@
 #include "matching/match_kernels.h"
 
 #include <algorithm>
-#include <limits>
 
 #if (defined(__x86_64__) || defined(_M_X64)) && \
     (defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER))
@@ -42,7 +41,7 @@ template <bool DEVIATION>
 METERLOCK_AVX2 inline __m256 level_bound_impl(const FrameIntegrals& ints, const BoundLevel& level,
                                               int x0, int y) {
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 smallest = _mm256_set1_ps(std::numeric_limits<float>::min());
+    const __m256 rel_error = _mm256_set1_ps(DEVIATION_REL_ERROR);
     __m256 acc = zero;
     __m256 energy = zero;
     const std::uint32_t* plane0 = ints.sum[0].data() + x0;
@@ -100,15 +99,17 @@ METERLOCK_AVX2 inline __m256 level_bound_impl(const FrameIntegrals& ints, const 
                 const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(cur_q, prev_q));
                 prev_q = cur_q;
                 energy = _mm256_add_ps(energy, e);
-                // |dev_I| from the approximate reciprocal square root (relative
-                // error at most 1.5 * 2^-12 by the instruction's definition, on
-                // every x86 processor), which the level's safety factor and
-                // energy slack cover; 0 stays 0.
-                const __m256 dev_sq = _mm256_max_ps(_mm256_fnmadd_ps(sum_sq, inv, e), zero);
-                const __m256 dev =
-                    _mm256_mul_ps(dev_sq, _mm256_rsqrt_ps(_mm256_max_ps(dev_sq, smallest)));
-                const __m256 diff = _mm256_sub_ps(dev, _mm256_set1_ps(templ_deviation[cx]));
-                acc = _mm256_fmadd_ps(diff, diff, acc);
+                const __m256 dev_sq = _mm256_fnmadd_ps(sum_sq, inv, e);
+                const __m256 slack = _mm256_mul_ps(e, rel_error);
+                const __m256 dev_lo =
+                    _mm256_sqrt_ps(_mm256_max_ps(_mm256_sub_ps(dev_sq, slack), zero));
+                const __m256 dev_hi =
+                    _mm256_sqrt_ps(_mm256_max_ps(_mm256_add_ps(dev_sq, slack), zero));
+                const __m256 a = _mm256_set1_ps(templ_deviation[cx]);
+                const __m256 lo = _mm256_max_ps(_mm256_sub_ps(dev_lo, a), zero);
+                const __m256 hi = _mm256_max_ps(_mm256_sub_ps(a, dev_hi), zero);
+                acc = _mm256_fmadd_ps(lo, lo, acc);
+                acc = _mm256_fmadd_ps(hi, hi, acc);
             }
         }
     }

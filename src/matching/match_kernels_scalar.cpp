@@ -82,9 +82,13 @@ void level_bound_scalar(const FrameIntegrals& ints, const BoundLevel& level, int
                     const float ef = static_cast<float>(static_cast<std::int32_t>(e));
                     energy[lane] += ef;
                     const float dev_sq = ef - sum_sq_over_n;
-                    const float diff =
-                        std::sqrt(std::max(dev_sq, 0.0f)) - level.templ_deviation[cell];
-                    acc[lane] += diff * diff;
+                    const float slack = ef * DEVIATION_REL_ERROR;
+                    const float dev_lo = std::sqrt(std::max(dev_sq - slack, 0.0f));
+                    const float dev_hi = std::sqrt(dev_sq + slack);
+                    const float a = level.templ_deviation[cell];
+                    const float lo = std::max(dev_lo - a, 0.0f);
+                    const float hi = std::max(a - dev_hi, 0.0f);
+                    acc[lane] += lo * lo + hi * hi;
                 }
             }
         }

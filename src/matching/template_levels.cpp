@@ -103,11 +103,10 @@ void configure_level(BoundLevel& level, int gx, int gy, int w, int h,
     // one unit; scaling down by twice the worst total keeps the result below the
     // true bound.
     const double terms = 5.0 * gx * gy + 8.0;
+    level.safety = static_cast<float>(std::max(0.5, 1.0 - 2.0 * terms * FLOAT_EPS));
     // Cell energies are read from modular 32-bit sums as signed values.
     level.use_deviation =
         deviation == Deviation::On && max_area * MAX_PIXEL_ENERGY < (std::int64_t{1} << 31);
-    const double kept_share = level.use_deviation ? 1.0 - DEVIATION_SHARE : 1.0;
-    level.safety = static_cast<float>(std::max(0.5, (1.0 - 2.0 * terms * FLOAT_EPS) * kept_share));
     level.energy_slack = level.use_deviation ? static_cast<float>(DEVIATION_ENERGY_SLACK) : 0.0f;
 }
 
