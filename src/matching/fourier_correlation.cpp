@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "matching/same_pixels.h"
 
 namespace matching {
 namespace {
@@ -75,15 +76,6 @@ Storage& thread_storage() {
     return storage;
 }
 
-bool same_image(const cv::Mat& a, const cv::Mat& b) {
-    if (a.size() != b.size() || a.type() != b.type()) return false;
-    const std::size_t row_bytes = static_cast<std::size_t>(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y) {
-        if (std::memcmp(a.ptr(y), b.ptr(y), row_bytes) != 0) return false;
-    }
-    return true;
-}
-
 // Channel c of `image`, as double, into the top left corner of `plane` (zero
 // elsewhere); returns that channel's norms.
 Norms load_channel(const cv::Mat& image, int c, cv::Mat& plane) {
@@ -108,7 +100,8 @@ const TemplateSpectra& prepare_template(Storage& s, const cv::Mat& templ, cv::Si
     ++s.uses;
     TemplateSpectra* entry = &s.templates[0];
     for (TemplateSpectra& candidate : s.templates) {
-        if (candidate.transform_size == transform_size && same_image(candidate.templ_copy, templ)) {
+        if (candidate.transform_size == transform_size &&
+            detail::same_pixels(candidate.templ_copy, templ)) {
             candidate.last_use = s.uses;
             return candidate;
         }

@@ -1,9 +1,9 @@
 #include "matching/exact_search.h"
+#include "matching/same_pixels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace matching::detail {
 
@@ -35,19 +35,6 @@ std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int
     }
     return energy;
 }
-
-namespace {
-
-bool same_pixels(const cv::Mat& kept, const cv::Mat& templ) {
-    if (kept.size() != templ.size() || kept.type() != templ.type()) return false;
-    const std::size_t row_bytes = static_cast<std::size_t>(templ.cols) * templ.elemSize();
-    for (int y = 0; y < templ.rows; ++y) {
-        if (std::memcmp(kept.ptr(y), templ.ptr(y), row_bytes) != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 enum class Deviation { Off, On };
 
