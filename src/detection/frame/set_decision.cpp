@@ -14,10 +14,15 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
     if (set.empty()) throw std::invalid_argument("empty template set");
     SetDecision best;
     bool best_exact = false;
+    // A template takes over the frame's preparation only from the exact
+    // matcher's search of this frame just before; a search that went to
+    // OpenCV prepared nothing.
+    bool prepared = false;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const matching::ThresholdDecision decision =
             decide_frame(frame, *set[i].image, threshold,
-                         i == 0 ? matching::FrameUse::New : matching::FrameUse::SameAsLastSearch);
+                         prepared ? matching::FrameUse::SameAsLastSearch : matching::FrameUse::New);
+        prepared = exact_matcher_takes(frame, *set[i].image);
         if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};
         // A proof of "far below" says less than any exact score: it only
         // stands in while no template of the set has one.

@@ -18,10 +18,14 @@ MatchOutcome opencv_search(const cv::Mat& image, const cv::Mat& templ) {
 
 }  // namespace
 
+bool exact_matcher_takes(const cv::Mat& image, const cv::Mat& templ) {
+    return !image.empty() && !templ.empty() && image.type() == CV_8UC3 && templ.type() == CV_8UC3 &&
+           image.dims <= 2 && templ.dims <= 2;
+}
+
 MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& templ,
                                        int /*num_levels*/, double /*threshold*/) {
-    if (image.empty() || templ.empty() || image.type() != CV_8UC3 || templ.type() != CV_8UC3 ||
-        image.dims > 2 || templ.dims > 2) {
+    if (!exact_matcher_takes(image, templ)) {
         return opencv_search(image, templ);
     }
     return matching::best_match(image, templ);
@@ -29,8 +33,7 @@ MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& temp
 
 matching::ThresholdDecision decide_frame(const cv::Mat& image, const cv::Mat& templ,
                                          double threshold, matching::FrameUse frame_use) {
-    if (image.empty() || templ.empty() || image.type() != CV_8UC3 || templ.type() != CV_8UC3 ||
-        image.dims > 2 || templ.dims > 2) {
+    if (!exact_matcher_takes(image, templ)) {
         return {true, opencv_search(image, templ)};
     }
     return matching::decide_threshold(image, templ, threshold, matching::EXACT_SCORE_BAND,

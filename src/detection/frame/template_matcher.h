@@ -44,6 +44,10 @@ MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& temp
                                        int num_levels = DEFAULT_PYRAMID_LEVELS,
                                        double threshold = DEFAULT_MATCH_THRESHOLD);
 
+// Whether these images go to the exact matcher (both 3-channel 8-bit, two
+// dimensions, not empty); any others go to cv::matchTemplate unchanged.
+bool exact_matcher_takes(const cv::Mat& image, const cv::Mat& templ);
+
 // The answer a run needs for one frame (matching::decide_threshold): the exact
 // outcome of pyramid_template_matching for every frame whose score is at least
 // threshold - matching::EXACT_SCORE_BAND, and a proof that the frame is far
