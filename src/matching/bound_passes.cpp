@@ -22,9 +22,9 @@ void Search::pass_over_every_window(const BoundLevel& level, std::vector<float>&
 bool Search::middle_pass() {
     CandidateHeap heap;
     const double group_ns =
-        static_cast<double>(s_.templ->levels[1].gx) * s_.templ->levels[1].gy * LEVEL_NS_PER_CELL;
+        static_cast<double>(tp_.levels[1].gx) * tp_.levels[1].gy * LEVEL_NS_PER_CELL;
     const int groups = padded_ / LANES;
-    const BoundLevel& level = s_.templ->levels[1];
+    const BoundLevel& level = tp_.levels[1];
     for (int y = 0; y < ny_; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * padded_;
         const float* norm = s_.window_norm.data() + row;

@@ -58,15 +58,15 @@ struct SearchStats {
     bool deviation_first = false;
 };
 
-// Requires two non-empty CV_8UC3 images with the template no wider and no taller
-// than the frame. Uses per-thread scratch buffers that grow with the largest
-// frame seen and are reused afterwards; starts no threads.
-//
 // Whether the frame is the one of the previous search on this thread (the
 // same pixels at the same address, e.g. the next template of a set): its
 // integral images are then taken over when that search built them.
 enum class FrameUse { New, SameAsLastSearch };
 
+// Requires two non-empty CV_8UC3 images with the template no wider and no taller
+// than the frame. Uses per-thread scratch buffers that grow with the largest
+// frame seen and are reused afterwards; starts no threads.
+//
 // With a finite value_cap the search only has to answer for windows whose value
 // is at or below the cap: a window is ruled out once its bound proves its value
 // above min(best so far, cap), with the same rounding margins as the exact

@@ -41,45 +41,11 @@ void block_pass_outcome(bool settled) {
     block_pass_frames_left_out() = settled ? 0 : BLOCK_PASS_RETRY_FRAMES;
 }
 
-// A run may decide each frame against several templates in turn: each keeps
-// its own hints, or one template's outlook would steer the next one's search.
-// Keyed by the template's pixels (a published template never changes); the
-// least recently used entry goes when more templates than this take turns.
-constexpr std::size_t HINT_TEMPLATES = 4;
-
-struct TemplateHints {
-    const std::uint8_t* templ_data = nullptr;
-    cv::Size templ_size;
-    std::uint64_t last_use = 0;
-    // One per kind of search (exact, capped), so that the occasional exact
-    // search for a score shown does not mislead the capped ones and back.
-    std::array<SearchHint, 2> hints;
-};
-
-SearchHint& thread_hint(const cv::Mat& templ, bool capped) {
-    thread_local std::array<TemplateHints, HINT_TEMPLATES> table;
-    thread_local std::uint64_t uses = 0;
-    ++uses;
-    TemplateHints* entry = &table[0];
-    for (TemplateHints& candidate : table) {
-        if (candidate.templ_data == templ.data && candidate.templ_size == templ.size()) {
-            entry = &candidate;
-            break;
-        }
-        if (candidate.last_use < entry->last_use) entry = &candidate;
-    }
-    if (entry->templ_data != templ.data || entry->templ_size != templ.size()) {
-        *entry = TemplateHints{templ.data, templ.size(), 0, {}};
-    }
-    entry->last_use = uses;
-    return entry->hints[capped ? 1 : 0];
-}
-
 }  // namespace
 
 ExactMatch Search::run() {
     const bool capped = value_cap_ < std::numeric_limits<double>::infinity();
-    SearchHint& hint = thread_hint(templ_, capped);
+    SearchHint& hint = tp_.hints[capped ? 1 : 0];
     update_prune_scale();
     if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
         hint = SearchHint{};
@@ -199,8 +165,8 @@ void Search::check_group(int x0, int y, unsigned mask) {
     const float* norm = s_.window_norm.data() + static_cast<std::size_t>(y) * padded_ + x0;
     const double exact_ns =
         static_cast<double>(templ_.cols) * templ_.rows * EXACT_NS_PER_TEMPLATE_PX;
-    for (std::size_t l = 1; l < s_.templ->levels.size() && mask != 0; ++l) {
-        const BoundLevel& level = s_.templ->levels[l];
+    for (std::size_t l = 1; l < tp_.levels.size() && mask != 0; ++l) {
+        const BoundLevel& level = tp_.levels[l];
         if (static_cast<double>(level.gx) * level.gy * LEVEL_NS_PER_CELL >
             0.5 * exact_ns * lane_count(mask)) {
             break;
@@ -273,8 +239,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
     // Integrals are taken over only from the search just before, and only when
     // it built them: a search that settles a frame without them leaves none.
     if (frame_use == FrameUse::New) scratch.integrals_data = nullptr;
-    const detail::PreparedTemplate& prepared = detail::prepare_template(scratch, templ);
-    scratch.templ = &prepared;
+    detail::PreparedTemplate& prepared = detail::prepare_template(scratch, templ);
     const std::uint64_t templ_energy = prepared.energy;
     if (templ_energy == 0) {
         // A black template has zero energy: every window's value is 1.
@@ -291,7 +256,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
             return *settled;
         }
     }
-    Search search(frame, templ, kernels, scratch, templ_energy, value_cap, frame_use);
+    Search search(frame, templ, kernels, scratch, prepared, value_cap, frame_use);
     const ExactMatch match = search.run();
     if (stats != nullptr) {
         stats->fourier_fallback = search.used_fourier_fallback();

@@ -142,19 +142,23 @@ inline constexpr double MATCH_LIKE_VALUE = 0.1;
 inline constexpr double CELL_MEANS_FIRST_BELOW_SHARE = 0.05;
 inline constexpr double DEVIATION_FIRST_ABOVE_SHARE = 0.5;
 
-// What the search needs of a template, computed once per template and thread:
-// a copy of its pixels (a cached entry is reused only for the same pixels),
-// its integral, energy and bound levels.
+// What the search keeps of a template, per template and thread: a copy of its
+// pixels (an entry is reused only for the same pixels), its integral, energy
+// and bound levels, and the hints of the frames before. Each template keeps its
+// own hints, or one template's outlook would steer the next one's search.
 struct PreparedTemplate {
     cv::Mat pixels;
     std::vector<std::int64_t> integral;  // (h + 1) x (w + 1) x (3 sums, energy)
     std::uint64_t energy = 0;
     std::vector<BoundLevel> levels;
+    // One per kind of search (exact, capped), so that the occasional exact
+    // search for a score shown does not mislead the capped ones and back.
+    std::array<SearchHint, 2> hints;
     std::uint64_t last_use = 0;
 };
 
-// Templates kept prepared per thread: a run decides each frame against a few
-// templates in turn; the least recently used entry goes when more take turns.
+// Templates kept per thread: a run decides each frame against a few templates
+// in turn; the least recently used entry goes when more take turns.
 inline constexpr std::size_t PREPARED_TEMPLATES = 4;
 
 struct Scratch {
@@ -166,10 +170,9 @@ struct Scratch {
     std::size_t integrals_step = 0;
     std::array<PreparedTemplate, PREPARED_TEMPLATES> templates;
     std::uint64_t template_uses = 0;
-    const PreparedTemplate* templ = nullptr;  // the current search's
-    std::vector<float> coarse_bound;          // per window row, padded to whole lane groups
-    std::vector<float> window_norm;           // sqrt of window energy, -1 in the padding
-    std::vector<float> middle_bound;          // level 1 bound, +inf where level 0 ruled out
+    std::vector<float> coarse_bound;  // per window row, padded to whole lane groups
+    std::vector<float> window_norm;   // sqrt of window energy, -1 in the padding
+    std::vector<float> middle_bound;  // level 1 bound, +inf where level 0 ruled out
     std::vector<std::uint8_t> masks;
     std::vector<std::uint8_t> reduced_frame;  // block means, 3 channels
     std::vector<std::uint8_t> reduced_templ;
@@ -195,7 +198,7 @@ std::uint64_t build_template_integral(const cv::Mat& templ, std::vector<std::int
 
 // The template prepared on this thread: a kept entry with the same pixels, or
 // a new one.
-const PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ);
+PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ);
 
 // Coarse to fine grids of cells, each refining the one before.
 void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
@@ -206,13 +209,14 @@ class Search {
     // value_cap: windows whose value exceeds it may be ruled out without their
     // exact value (infinity: the exact search).
     Search(const cv::Mat& frame, const cv::Mat& templ, const Kernels& k, Scratch& s,
-           std::uint64_t templ_energy, double value_cap, FrameUse frame_use)
+           PreparedTemplate& prepared, double value_cap, FrameUse frame_use)
         : frame_(frame),
           templ_(templ),
           k_(k),
           s_(s),
-          templ_energy_(templ_energy),
-          templ_norm_(std::sqrt(static_cast<double>(templ_energy))),
+          tp_(prepared),
+          templ_energy_(prepared.energy),
+          templ_norm_(std::sqrt(static_cast<double>(prepared.energy))),
           nx_(frame.cols - templ.cols + 1),
           ny_(frame.rows - templ.rows + 1),
           padded_(((frame.cols - templ.cols + 1) + LANES - 1) / LANES * LANES),
@@ -312,12 +316,12 @@ class Search {
 
     // Level 0 (cell means on the coarsest grid) and window norms for every
     // window; the best row minima are checked first.
-    void coarse_pass() { pass_over_every_window(s_.templ->levels[0], s_.coarse_bound); }
+    void coarse_pass() { pass_over_every_window(tp_.levels[0], s_.coarse_bound); }
 
     // Level 1 and window norms for every window, into the middle pass's bounds;
     // the best row minima are checked first. Replaces the coarse and middle
     // passes.
-    void deviation_pass() { pass_over_every_window(s_.templ->levels[1], s_.middle_bound); }
+    void deviation_pass() { pass_over_every_window(tp_.levels[1], s_.middle_bound); }
 
     void pass_over_every_window(const BoundLevel& level, std::vector<float>& bounds);
 
@@ -366,6 +370,7 @@ class Search {
     const cv::Mat& templ_;
     const Kernels& k_;
     Scratch& s_;
+    PreparedTemplate& tp_;
     const std::uint64_t templ_energy_;
     const double templ_norm_;
     const int nx_;

@@ -14,7 +14,7 @@ bool Search::fine_pass() {
     const double start_ns = spent_ns_;
     const int projection_rows = std::max(1, ny_ / PROJECTION_MIN_ROWS_DIVISOR);
     const int groups = padded_ / LANES;
-    const std::size_t level_count = s_.templ->levels.size();
+    const std::size_t level_count = tp_.levels.size();
     float bound[LANES];
     int group_counter = 0;
     const double exact_ns =
@@ -35,9 +35,9 @@ bool Search::fine_pass() {
                 if (!level_active(l, group_counter)) {
                     continue;
                 }
-                k_.level_bound(s_.ints, s_.templ->levels[l], x0, y, bound);
-                spent_ns_ += static_cast<double>(s_.templ->levels[l].gx) * s_.templ->levels[l].gy *
-                             LEVEL_NS_PER_CELL;
+                k_.level_bound(s_.ints, tp_.levels[l], x0, y, bound);
+                spent_ns_ +=
+                    static_cast<double>(tp_.levels[l].gx) * tp_.levels[l].gy * LEVEL_NS_PER_CELL;
                 const int before = lane_count(mask);
                 for (int lane = 0; lane < LANES; ++lane) {
                     if (bound[lane] > prune_scale_ * norm[x0 + lane]) {

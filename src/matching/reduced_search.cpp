@@ -102,7 +102,7 @@ void Search::reduce_frame(int f, int fw, int fh) {
 
 void Search::reduce_template(int f, int tw, int th) {
     ensure_size(s_.reduced_templ, static_cast<std::size_t>(tw) * th * 3);
-    const std::vector<std::int64_t>& ti = s_.templ->integral;
+    const std::vector<std::int64_t>& ti = tp_.integral;
     const std::size_t row_len = static_cast<std::size_t>(templ_.cols + 1) * TEMPL_ENTRY;
     auto at = [&](int y, int x, int c) {
         return ti[static_cast<std::size_t>(y) * row_len +

@@ -130,7 +130,7 @@ void configure_levels(std::vector<BoundLevel>& levels, int w, int h,
     }
 }
 
-const PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ) {
+PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ) {
     ++s.template_uses;
     PreparedTemplate* entry = &s.templates[0];
     for (PreparedTemplate& candidate : s.templates) {
@@ -141,6 +141,7 @@ const PreparedTemplate& prepare_template(Scratch& s, const cv::Mat& templ) {
         if (candidate.last_use < entry->last_use) entry = &candidate;
     }
     templ.copyTo(entry->pixels);
+    entry->hints = {};
     entry->energy = build_template_integral(templ, entry->integral);
     configure_levels(entry->levels, templ.cols, templ.rows, entry->integral, entry->energy);
     entry->last_use = s.template_uses;
