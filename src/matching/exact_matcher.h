@@ -63,6 +63,13 @@ struct SearchStats {
 // integral images are then taken over when that search built them.
 enum class FrameUse { New, SameAsLastSearch };
 
+// What a capped search is for. A run's decisions share a cap and content from
+// frame to frame; the occasional check of a score to show has another cap
+// (often one the bounds cannot prove), and keeps its own search hints and
+// leaves the decisions' block-pass schedule alone, so that on a thread that
+// does both it never steers the next decision into a slower search.
+enum class CapUse { Decision, ShownScore };
+
 // Requires two non-empty CV_8UC3 images with the template no wider and no taller
 // than the frame. Uses per-thread scratch buffers that grow with the largest
 // frame seen and are reused afterwards; starts no threads.
@@ -77,7 +84,8 @@ enum class FrameUse { New, SameAsLastSearch };
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
                                       const kernels::Kernels& kernels, SearchStats* stats = nullptr,
                                       double value_cap = std::numeric_limits<double>::infinity(),
-                                      FrameUse frame_use = FrameUse::New);
+                                      FrameUse frame_use = FrameUse::New,
+                                      CapUse cap_use = CapUse::Decision);
 
 // Building blocks, exposed for tests: the integral images of a frame (buffers
 // grow as needed) and the bound levels of a template; returns its energy.

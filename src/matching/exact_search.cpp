@@ -45,7 +45,7 @@ void block_pass_outcome(bool settled) {
 
 ExactMatch Search::run() {
     const bool capped = value_cap_ < std::numeric_limits<double>::infinity();
-    SearchHint& hint = tp_.hints[capped ? 1 : 0];
+    SearchHint& hint = tp_.hints[!capped ? 0 : cap_use_ == CapUse::Decision ? 1 : 2];
     update_prune_scale();
     if (hint.frame_size != frame_.size() || hint.templ_size != templ_.size()) {
         hint = SearchHint{};
@@ -232,7 +232,7 @@ std::uint64_t build_bound_levels(const cv::Mat& templ, std::vector<kernels::Boun
 
 ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ,
                                       const kernels::Kernels& kernels, SearchStats* stats,
-                                      double value_cap, FrameUse frame_use) {
+                                      double value_cap, FrameUse frame_use, CapUse cap_use) {
     CV_Assert(frame.type() == CV_8UC3 && templ.type() == CV_8UC3);
     CV_Assert(!templ.empty() && templ.cols <= frame.cols && templ.rows <= frame.rows);
     Scratch& scratch = thread_scratch();
@@ -245,7 +245,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
         // A black template has zero energy: every window's value is 1.
         return ExactMatch{cv::Point(0, 0), 1.0, 1.0 <= value_cap};
     }
-    if (value_cap < 1.0 && detail::block_pass_due()) {
+    if (value_cap < 1.0 && cap_use == CapUse::Decision && detail::block_pass_due()) {
         // Frames far from the cap in brightness are settled by a pass on block
         // sums, without the integral images of the whole frame.
         const auto settled =
@@ -256,7 +256,7 @@ ExactMatch exact_sqdiff_normed_search(const cv::Mat& frame, const cv::Mat& templ
             return *settled;
         }
     }
-    Search search(frame, templ, kernels, scratch, prepared, value_cap, frame_use);
+    Search search(frame, templ, kernels, scratch, prepared, value_cap, frame_use, cap_use);
     const ExactMatch match = search.run();
     if (stats != nullptr) {
         stats->fourier_fallback = search.used_fourier_fallback();

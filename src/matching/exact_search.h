@@ -151,9 +151,10 @@ struct PreparedTemplate {
     std::vector<std::int64_t> integral;  // (h + 1) x (w + 1) x (3 sums, energy)
     std::uint64_t energy = 0;
     std::vector<BoundLevel> levels;
-    // One per kind of search (exact, capped), so that the occasional exact
-    // search for a score shown does not mislead the capped ones and back.
-    std::array<SearchHint, 2> hints;
+    // One per kind of search (exact, a decision's capped one, a capped check
+    // of a shown score), so that the occasional search for a score shown does
+    // not mislead the decisions and back.
+    std::array<SearchHint, 3> hints;
     std::uint64_t last_use = 0;
 };
 
@@ -209,7 +210,7 @@ class Search {
     // value_cap: windows whose value exceeds it may be ruled out without their
     // exact value (infinity: the exact search).
     Search(const cv::Mat& frame, const cv::Mat& templ, const Kernels& k, Scratch& s,
-           PreparedTemplate& prepared, double value_cap, FrameUse frame_use)
+           PreparedTemplate& prepared, double value_cap, FrameUse frame_use, CapUse cap_use)
         : frame_(frame),
           templ_(templ),
           k_(k),
@@ -223,7 +224,8 @@ class Search {
           fourier_ns_(static_cast<double>(frame.cols) * frame.rows * FOURIER_NS_PER_FRAME_PX),
           budget_ns_(fourier_ns_ * BOUNDS_BUDGET_SHARE),
           value_cap_(value_cap),
-          frame_use_(frame_use) {}
+          frame_use_(frame_use),
+          cap_use_(cap_use) {}
 
     ExactMatch run();
     bool used_fourier_fallback() const { return fourier_fallback_; }
@@ -390,6 +392,7 @@ class Search {
     bool deviation_first_ = false;
     const double value_cap_;
     const FrameUse frame_use_;
+    const CapUse cap_use_;
 };
 
 }  // namespace matching::detail

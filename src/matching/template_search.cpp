@@ -1,6 +1,7 @@
 #include "matching/template_search.h"
 
 #include <limits>
+#include <optional>
 
 #include "matching/exact_matcher.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 // The search with the cap on the value (1 - score), with cv::matchTemplate's
 // size rules.
-ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap,
-                  FrameUse frame_use) {
+ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap, FrameUse frame_use,
+                  CapUse cap_use = CapUse::Decision) {
     CV_Assert(!image.empty() && !templ.empty() && image.type() == CV_8UC3 &&
               templ.type() == CV_8UC3 && image.dims <= 2 && templ.dims <= 2);
     const bool fits = templ.cols <= image.cols && templ.rows <= image.rows;
@@ -26,11 +27,11 @@ ExactMatch search(const cv::Mat& image, const cv::Mat& templ, double value_cap,
     if (swapped) {
         // cv::matchTemplate's rule: a template at least as large as the frame in
         // both directions swaps roles with it; any other mismatch fails.
-        return exact_sqdiff_normed_search(templ, image, kernels::best_kernels(), nullptr,
-                                          value_cap);
+        return exact_sqdiff_normed_search(templ, image, kernels::best_kernels(), nullptr, value_cap,
+                                          FrameUse::New, cap_use);
     }
     return exact_sqdiff_normed_search(image, templ, kernels::best_kernels(), nullptr, value_cap,
-                                      frame_use);
+                                      frame_use, cap_use);
 }
 
 }  // namespace
@@ -50,6 +51,12 @@ ThresholdDecision decide_threshold(const cv::Mat& image, const cv::Mat& templ, d
     const ExactMatch match = search(image, templ, value_cap, frame_use);
     if (!match.within_cap) return ThresholdDecision{false, MatchOutcome{}};
     return ThresholdDecision{true, MatchOutcome{match.location, 1.0 - match.value}};
+}
+
+std::optional<double> best_score_from(const cv::Mat& image, const cv::Mat& templ, double floor) {
+    const ExactMatch match = search(image, templ, 1.0 - floor, FrameUse::New, CapUse::ShownScore);
+    if (!match.within_cap) return std::nullopt;
+    return 1.0 - match.value;
 }
 
 }  // namespace matching

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <opencv2/core.hpp>
 
 #include "matching/exact_matcher.h"
@@ -22,6 +24,14 @@ struct MatchOutcome {
 // wider or taller than the frame without being at least as large in both
 // directions. Thread-safe; each thread keeps its own scratch buffers.
 MatchOutcome best_match(const cv::Mat& image, const cv::Mat& templ);
+
+// best_match's score when it is at least `floor`; none when every window
+// scores below it. A shown
+// score over several templates asks this of all but the first: a template that
+// does not beat the best so far is usually proven so at a fraction of
+// best_match's cost. Keeps search hints of its own, apart from the decisions'.
+// Same inputs, failures and size rules as best_match.
+std::optional<double> best_score_from(const cv::Mat& image, const cv::Mat& templ, double floor);
 
 // Scores this far below the threshold and further need not be known exactly.
 inline constexpr double EXACT_SCORE_BAND = 0.15;

@@ -98,6 +98,31 @@ TEST(SetDecision, WithoutAMatchTheBestExactScoreOfTheSetIsKept) {
     EXPECT_DOUBLE_EQ(decided.decision.outcome.score, best);
 }
 
+// The shown score of the set starts with the template that led the time
+// before and only checks the others against it: whichever template leads,
+// and however that changes from frame to frame, it is the best of the set.
+TEST(SetDecision, BestExactScoreOfTheSetWhicheverTemplateLeads) {
+    const auto faded = [](Shown shown, double factor) {
+        cv::Mat frame = picture(shown);
+        frame(cv::Rect(DUNK_AT, cv::Size(16, 6))) *= factor;
+        frame(cv::Rect(FREE_THROW_AT, cv::Size(20, 7))) *= factor;
+        return frame;
+    };
+    const cv::Mat frames[] = {faded(Shown::FreeThrow, 0.6), faded(Shown::FreeThrow, 0.9),
+                              faded(Shown::Dunk, 0.7),      faded(Shown::Neither, 1.0),
+                              faded(Shown::Both, 0.8),      faded(Shown::Dunk, 1.0),
+                              faded(Shown::FreeThrow, 0.5), faded(Shown::Neither, 1.0)};
+    for (const TemplateSet* set : {&DUNK_THEN_FREE_THROW, &FREE_THROW_THEN_DUNK}) {
+        for (const cv::Mat& frame : frames) {
+            double expected = 0.0;
+            for (const NamedTemplate& templ : *set) {
+                expected = std::max(expected, matching::best_match(frame, *templ.image).score);
+            }
+            EXPECT_EQ(best_exact_score(frame, *set), expected);
+        }
+    }
+}
+
 TEST(SetDecision, RepeatedPictureReusesTheDecisionOnlyUnderTheSameSet) {
     const auto set = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
     const auto same_content = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);

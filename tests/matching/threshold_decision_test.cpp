@@ -3,6 +3,7 @@
 // (ties included), and every frame further below is refuted, for thresholds
 // just above, at and just below the best score and around the band's edge.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,35 @@ TEST(ThresholdDecision, ExactInTheBandRefutedBelowItAgainstBruteForce) {
         };
         for (const double threshold : thresholds) expect_decision(c, ref, threshold);
     }
+}
+
+// The check of a shown score against a floor: exactly best_match's score from
+// the floor up, none below it; interleaved with decisions on one thread, as
+// the single-thread loop does, neither kind may make the other wrong.
+TEST(ThresholdDecision, BestScoreFromAFloorAgainstBruteForce) {
+    std::thread([] {
+        for (int round = 0; round < 2; ++round) {
+            for (const Case& c : cases()) {
+                const Reference ref = brute_force(c.frame, c.templ);
+                const double best = 1.0 - ref.value;
+                for (const double floor :
+                     {0.0, best - 0.3, best - 1e-9, best, best + 1e-9, best + 0.05, 1.0}) {
+                    SCOPED_TRACE(c.name + ", best " + std::to_string(best) + ", floor " +
+                                 std::to_string(floor));
+                    const std::optional<double> score = best_score_from(c.frame, c.templ, floor);
+                    if (best >= floor + EDGE) {
+                        ASSERT_TRUE(score.has_value());
+                        EXPECT_EQ(*score, best);
+                    } else if (best < floor - EDGE) {
+                        EXPECT_FALSE(score.has_value());
+                    } else if (score) {
+                        EXPECT_EQ(*score, best);
+                    }
+                    expect_decision(c, ref, 0.9);
+                }
+            }
+        }
+    }).join();
 }
 
 // Decisions and exact searches interleaved on one thread, as a worker and the

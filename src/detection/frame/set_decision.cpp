@@ -1,6 +1,7 @@
 #include "detection/frame/set_decision.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -48,10 +49,27 @@ MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
 }
 
 double best_exact_score(const cv::Mat& frame, const TemplateSet& set) {
-    double best = 0.0;
-    for (const NamedTemplate& templ : set) {
-        best = std::max(best, pyramid_template_matching(frame, *templ.image).score);
+    // The template that scored best the last time on this thread goes first:
+    // the screen changes little from one status update to the next, and the
+    // others then usually need only the proof that they do not beat it. Only
+    // the cost depends on it.
+    thread_local std::size_t lead = 0;
+    if (lead >= set.size()) lead = 0;
+    double best = pyramid_template_matching(frame, *set[lead].image).score;
+    std::size_t best_index = lead;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (i == lead) continue;
+        const cv::Mat& templ = *set[i].image;
+        const std::optional<double> score =
+            exact_matcher_takes(frame, templ)
+                ? matching::best_score_from(frame, templ, best)
+                : std::optional<double>(pyramid_template_matching(frame, templ).score);
+        if (score && *score > best) {
+            best = *score;
+            best_index = i;
+        }
     }
+    lead = best_index;
     return best;
 }
 
