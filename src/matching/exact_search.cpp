@@ -69,6 +69,7 @@ ExactMatch Search::run() {
         }
     }
     hint.outlook = fourier_fallback_ ? BoundsOutlook::FailedLastFrame : BoundsOutlook::Promising;
+    hint.last_within_cap = best_value_ <= value_cap_;
     if (best_value_ <= MATCH_LIKE_VALUE && best_index_ != hint.match_index) {
         hint.match_index = best_index_;
         hint.match_failed_bounds = false;
@@ -96,7 +97,7 @@ void Search::search_with_bounds(SearchHint& hint) {
         }
     }
     const auto many = static_cast<long>(REDUCED_SEARCH_MIN_SURVIVOR_SHARE * windows) + 1;
-    if (bounds_finished && middle_survivors(many) >= many) {
+    if (hint.last_within_cap && bounds_finished && middle_survivors(many) >= many) {
         reduced_search();
     }
     bounds_finished = bounds_finished && fine_pass();

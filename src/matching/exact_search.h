@@ -40,7 +40,10 @@ inline constexpr std::size_t REDUCED_CANDIDATES = 4;
 // The reduced search costs about as much as the coarse pass and only tightens
 // the limit; it runs when more than this share of the windows is left after
 // the middle pass (never for a frame that holds the template: its limit is
-// tight after the first guesses).
+// tight after the first guesses). A capped search leaves it out after a frame
+// in which no window came within the cap: on such frames it cannot find a
+// window under the cap, and a frame that holds the template has a tight limit
+// from the first guesses anyway.
 inline constexpr double REDUCED_SEARCH_MIN_SURVIVOR_SHARE = 0.02;
 // Fallback for content where block-sum bounds prune little. Rough costs on
 // x86-64 with AVX2: an exact window sum per template pixel, the Fourier-domain
@@ -128,6 +131,7 @@ struct SearchHint {
     BoundsOutlook outlook = BoundsOutlook::Promising;
     int match_index = -1;              // the last window with a value up to MATCH_LIKE_VALUE
     bool match_failed_bounds = false;  // the bounds gave up although it matched
+    bool last_within_cap = true;       // some window of the last frame was within the cap
     cv::Size frame_size;
     cv::Size templ_size;
 };
