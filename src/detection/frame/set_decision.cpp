@@ -1,6 +1,5 @@
 #include "detection/frame/set_decision.h"
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
