@@ -11,7 +11,8 @@
 namespace app {
 
 // While detection runs, asks once a second whether the foreground window's
-// process runs at a higher integrity level than this program (a game started
+// process runs at a higher integrity level than this program (the platform
+// opens that process only when the foreground changes) (a game started
 // as administrator): Windows then drops every injected key without an error.
 // When it starts to, the warning with the hint to run the tool as
 // administrator goes to the console once and stays under the status text

@@ -1,8 +1,6 @@
 #include "app/gui_services.h"
 
-#include "app/unavailable_keyboard.h"
-#include "common/console.h"
-#include "keys/key_guard.h"
+#include "keys/program_keyboard.h"
 #include "ui/qt_message_dialogs.h"
 
 namespace app {
@@ -18,22 +16,8 @@ GuiServices default_gui_services(std::shared_ptr<platform::GuardianChannel> key_
         return platform::open_monitor_enumerator()->enumerate_monitors();
     };
     services.open_system_info = [] { return platform::open_system_info(); };
-    services.open_input = [key_guardian]() -> std::shared_ptr<platform::Input> {
-        try {
-            return keys::guard_input(platform::open_input(), key_guardian);
-        } catch (const std::exception& e) {
-            common::stdout_console().print_line(std::string("键盘输入不可用: ") + e.what());
-            return unavailable_input(e.what());
-        }
-    };
-    services.open_key_hook = [key_guardian]() -> std::shared_ptr<platform::KeyHook> {
-        try {
-            return keys::guard_key_hook(platform::open_key_hook(), key_guardian);
-        } catch (const std::exception& e) {
-            common::stdout_console().print_line(std::string("按键钩子不可用: ") + e.what());
-            return unavailable_key_hook(e.what());
-        }
-    };
+    services.open_input = [key_guardian] { return keys::open_program_input(key_guardian); };
+    services.open_key_hook = [key_guardian] { return keys::open_program_key_hook(key_guardian); };
     services.foreground_access = [] { return platform::foreground_access(); };
     return services;
 }

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +14,10 @@
 #include "app/screen_matcher_gui.h"
 #include "app/single_instance.h"
 #include "common/console.h"
+#include "imaging/template_paths.h"
 #include "keys/key_guard.h"
 #include "platform/monitors.h"
+#include "settings/files_folder.h"
 #include "ui/qt_translations.h"
 #include "ui/theme.h"
 
@@ -49,6 +52,20 @@ int main(int argc, char* argv[]) {
     // file they stay English and nothing else changes.
     ui::install_qt_translations(application);
     ui::apply_application_theme();
+    // Started from a shortcut or launcher whose start folder is elsewhere: the
+    // settings, templates and instance lock beside the program, when they are
+    // there and the start folder has none of them.
+    const QString program_folder = QCoreApplication::applicationDirPath();
+    const std::filesystem::path start_folder = std::filesystem::current_path();
+    if (settings::choose_files_folder(start_folder,
+                                      imaging::path_from_utf8(program_folder.toStdString())) ==
+            settings::FilesFolder::Program &&
+        QDir::setCurrent(program_folder)) {
+        common::stdout_console().print_line(
+            "启动文件夹 " + imaging::utf8_text(start_folder) +
+            " 中没有 last_config.json 和 model 文件夹，使用程序所在文件夹: " +
+            program_folder.toStdString());
+    }
     const app::FolderInstanceLock instance_lock(QDir::currentPath());
     if (instance_lock.outcome() == app::FolderInstanceLock::Outcome::HeldElsewhere) {
         const QString message = app::second_instance_message();

@@ -165,8 +165,7 @@ std::shared_ptr<void> KeyActions::hold_hook_for_run(std::function<void(std::stri
         hook->set_reinstall_listener([notice = std::move(notice)] {
             if (notice) notice(HOOK_REINSTALLED_TEXT);
         });
-        const platform::HookId id =
-            hook->add_hook([](std::string_view) { return platform::HookDecision::Pass; });
+        const platform::HookId id = hook->keep_hook_installed();
         return std::make_shared<RunHookHold>(hook, id);
     } catch (...) {
         console().print_line("安装键盘钩子失败: " + failure_text(std::current_exception()));

@@ -122,8 +122,13 @@ class GuardedKeyHook final : public platform::KeyHook {
                                 std::function<void()> on_press) override {
         return hook_->add_hotkey(key_name, std::move(on_press));
     }
+    platform::HookId keep_hook_installed() override { return hook_->keep_hook_installed(); }
     void remove_hook(platform::HookId id) override { hook_->remove_hook(id); }
     void remove_all_hooks() override { hook_->remove_all_hooks(); }
+    bool own_events_pass_hooks() const override { return hook_->own_events_pass_hooks(); }
+    void set_reinstall_listener(std::function<void()> listener) override {
+        hook_->set_reinstall_listener(std::move(listener));
+    }
 
   private:
     template <typename Send>

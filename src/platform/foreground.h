@@ -12,8 +12,9 @@ enum class ForegroundAccess {
     Elevated,   // the foreground window's process is known to run at a higher level
 };
 
-// Asks the system about the current foreground window. Cheap (a few system
-// calls); any thread.
+// Asks the system about the current foreground window. Cheap: the foreground
+// window's process is opened (and its token read) once per change of the
+// foreground window, the answer kept until the next change; any thread.
 ForegroundAccess foreground_access();
 
 }  // namespace platform

@@ -62,7 +62,15 @@ class KeyHook {
     // Windows; on X11 the server's auto-repeat may report more. Removed with
     // remove_hook / remove_all_hooks. Throws PlatformError when the key cannot
     // be taken (on X11 when another client grabs it).
-    virtual HookId add_hotkey(std::string_view key_name, std::function<void()> on_press);
+    virtual HookId add_hotkey(std::string_view key_name, std::function<void()> on_press) = 0;
+
+    // Keeps the system's hook in place without deciding anything, so that a
+    // hook added later is in effect at once, with no new installation
+    // (a run holds one for its whole length). Unlike a hook from add_hook it
+    // swallows nothing, so the facility does not watch it by injecting probe
+    // events: a dropped system hook is looked for only while a hook that may
+    // swallow is in place. Removed with remove_hook / remove_all_hooks.
+    virtual HookId keep_hook_installed() = 0;
 
     // Removes one hook; unknown ids are ignored. Throws PlatformError when the
     // system refuses the removal.
@@ -76,19 +84,19 @@ class KeyHook {
     // INJECTED_EVENT_MARKER), so a key's block may be in place before its
     // key-up is sent. X11: no (a grab in place before the key-up leaves the
     // key stuck down in the focused window).
-    virtual bool own_events_pass_hooks() const { return false; }
+    //
+    // This and the calls below have no default answer: a wrapper of the
+    // facility that forgot to pass one on would quietly change how the program
+    // blocks keys, so every implementation states each of them.
+    virtual bool own_events_pass_hooks() const = 0;
 
     // Called, on a thread of the facility, when a hook that the system had
     // removed without notice has been installed again (Windows drops a
     // low-level hook whose callback was ever too slow). Quick, must not throw.
     // An empty function stops the calls. Systems that never drop hooks never
     // call it.
-    virtual void set_reinstall_listener(std::function<void()> /*listener*/) {}
+    virtual void set_reinstall_listener(std::function<void()> listener) = 0;
 };
-
-inline HookId KeyHook::add_hotkey(std::string_view, std::function<void()>) {
-    throw PlatformError("hotkeys are not available");
-}
 
 // The system's key hook facility. Throws PlatformError when it cannot be opened.
 std::unique_ptr<KeyHook> open_key_hook();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -57,5 +58,10 @@ class TimingScope {
     TimingScope(const TimingScope&) = delete;
     TimingScope& operator=(const TimingScope&) = delete;
 };
+
+// What the system granted the first TimingScope, as one console line (on
+// Windows: which power-throttling opt-outs took), handed out once; empty
+// afterwards, before the first scope and where there is nothing to say.
+std::string take_timing_note();
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "app/template_capture_window.h"
 #include "common/text_format.h"
 #include "control_window_fixture.h"
+#include "keys/key_actions.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
@@ -253,6 +254,37 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.start_btn->isEnabled(); }, 10000));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return w.fps_label->text() == QStringLiteral("FPS: 0"); }, 5000));
+    root_->close();
+}
+
+// Where our own key-ups pass our hooks (Windows), a run holds the hook for its
+// whole length through the program's keyboard (the key guard in the path),
+// and a hook that the system dropped and the facility put back is said under
+// the status, not only on the console. The run's end lets the hook go.
+TEST_F(ControlWindowFakesTest, ARunHoldsTheHookAndSaysWhenTheSystemDroppedIt) {
+    const ControlLayout& w = gui_->widgets();
+    key_hook_->set_own_events(platform::fake::FakeKeyHook::OwnEvents::PassHooks);
+    gui_->update_region(0, 0, 64, 48);
+    fs::create_directories("model");
+    QImage picture(16, 12, QImage::Format_RGB888);
+    picture.fill(QColor(30, 200, 10));
+    ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
+    gui_->update_resolution();
+    const std::size_t hooks_before = key_hook_->hook_count();
+
+    w.start_btn->click();
+    ASSERT_TRUE(gui_->is_running());
+    EXPECT_EQ(key_hook_->hook_count(), hooks_before + 1);
+    ASSERT_TRUE(key_hook_->simulate_reinstall()) << "the run listens for reinstalls";
+    const QString notice = QString::fromUtf8(keys::HOOK_REINSTALLED_TEXT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.failure_label->text().contains(notice); }, 5000))
+        << w.failure_label->text().toStdString();
+    EXPECT_TRUE(w.failure_label->isVisibleTo(root_.get()));
+
+    w.start_btn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.start_btn->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key_hook_->hook_count() == hooks_before; }, 5000));
+    EXPECT_FALSE(key_hook_->simulate_reinstall());
     root_->close();
 }
 

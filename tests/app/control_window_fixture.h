@@ -14,10 +14,12 @@
 #include "app/control/control_window.h"
 #include "app/gui_services.h"
 #include "app/screen_matcher_gui.h"
+#include "keys/program_keyboard.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
 #include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_system.h"
+#include "support/guardian_lines.h"
 #include "ui/recording_dialogs.h"
 
 namespace app {
@@ -54,8 +56,14 @@ class ControlWindowFixture : public ::testing::Test {
             info->description = cpu_description_;
             return info;
         };
-        services.open_input = [] { return std::make_shared<platform::fake::FakeInput>(); };
-        services.open_key_hook = [this] { return key_hook_; };
+        // The keyboard as the program opens it, the key guard included.
+        services.open_input = [this] {
+            return keys::open_program_input(
+                guardian_, [] { return std::make_shared<platform::fake::FakeInput>(); });
+        };
+        services.open_key_hook = [this] {
+            return keys::open_program_key_hook(guardian_, [this] { return key_hook_; });
+        };
         root_ = std::make_unique<ControlWindow>();
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
         return *gui_;
@@ -84,6 +92,8 @@ class ControlWindowFixture : public ::testing::Test {
     platform::fake::FakeScreen screen_;
     std::shared_ptr<platform::fake::FakeKeyHook> key_hook_ =
         std::make_shared<platform::fake::FakeKeyHook>();
+    std::shared_ptr<test_support::GuardianLines> guardian_ =
+        std::make_shared<test_support::GuardianLines>();
     std::shared_ptr<test_support::RecordingMessageDialogs> dialogs_ =
         std::make_shared<test_support::RecordingMessageDialogs>();
     std::unique_ptr<ControlWindow> root_;

@@ -136,6 +136,34 @@ TEST(KeyGuard, KeyHookSendsAreGuardedAndReleasedByTheSameCall) {
     EXPECT_EQ(names, (std::vector<std::string>{"page up", "scan 79"}));
 }
 
+// The guarded facility is what the program blocks keys with: it must answer
+// and report exactly as the facility it wraps, or the run's hook and the early
+// block are quietly lost.
+TEST(KeyGuard, GuardedKeyHookAnswersAndReportsAsTheFacilityItWraps) {
+    using OwnEvents = platform::fake::FakeKeyHook::OwnEvents;
+    for (const OwnEvents own_events : {OwnEvents::PassHooks, OwnEvents::HeldByHooks}) {
+        SCOPED_TRACE(own_events == OwnEvents::PassHooks ? "own events pass" : "own events held");
+        auto hook = std::make_shared<platform::fake::FakeKeyHook>();
+        hook->set_own_events(own_events);
+        const auto guarded = guard_key_hook(hook, std::make_shared<RecordingChannel>());
+        EXPECT_EQ(guarded->own_events_pass_hooks(), own_events == OwnEvents::PassHooks);
+
+        int reinstalls = 0;
+        guarded->set_reinstall_listener([&reinstalls] { ++reinstalls; });
+        ASSERT_TRUE(hook->simulate_reinstall());
+        EXPECT_EQ(reinstalls, 1);
+        guarded->set_reinstall_listener({});
+        EXPECT_FALSE(hook->simulate_reinstall());
+
+        bool pressed = false;
+        const auto id = guarded->add_hotkey("f8", [&pressed] { pressed = true; });
+        EXPECT_EQ(hook->deliver("f8"), platform::HookDecision::Swallow);
+        EXPECT_TRUE(pressed);
+        guarded->remove_hook(id);
+        EXPECT_EQ(hook->hook_count(), 0u);
+    }
+}
+
 TEST(GuardianRecord, CountsDownsAndIgnoresLinesItCannotRead) {
     GuardianRecord record;
     for (const char* line : {"+K 68 32 0", "+K 68 32 0", "-K 68 32 0", "+N page up", "garbage", "+",

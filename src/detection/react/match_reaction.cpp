@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/text_format.h"
+#include "platform/thread_priority.h"
 
 namespace detection {
 
@@ -51,6 +52,8 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
                            common::format_fixed(decision.remaining_s, 2) + "秒）");
         return;
     }
+    // The keys go out at the capture's priority, even from a matching worker.
+    const platform::UrgentSection urgent;
     keys::KeyReaction& keys = engine.services.keys;
     const ScreenPoint at = found.screen_coords;
     // Nothing between the match and the last key event may wait on the console

@@ -12,6 +12,7 @@
 #include "detection/number_text.h"
 #include "detection/report/result_display.h"
 #include "detection/run/single_thread_loop.h"
+#include "platform/precise_wait.h"
 #include "platform/thread_priority.h"
 
 namespace detection {
@@ -103,6 +104,10 @@ void RunControl::start_run() {
         previous->frame_queue.clear();
         previous->result_queue.clear();
     }
+    // The run's timing scope asked the system for fine timing: said once.
+    if (const std::string note = platform::take_timing_note(); !note.empty()) {
+        s.console.print_line(note);
+    }
     // The key hook stays for the whole run: a block only adds its key.
     run_key_hook_ =
         s.keys.hold_hook_for_run([&console = s.console, &view = s.view](std::string text) {
@@ -114,7 +119,7 @@ void RunControl::start_run() {
         return;
     }
     try {
-        spawn(current_run_, screen_template_matching);
+        spawn(current_run_, platform::ThreadRole::Matching, screen_template_matching);
     } catch (const std::exception& failure) {
         fail_start(common::describe_failure(failure));
     }
@@ -130,13 +135,14 @@ void RunControl::start_multithread_matching() {
         // Posted before the threads start, so that a status that one of them
         // posts at once (a grabber that cannot be opened) is not overwritten.
         s.view.set_status_text("多线程模式启动，使用 " + std::to_string(count) + " 个匹配线程");
-        spawn(current_run_, capture_screen_thread);
+        spawn(current_run_, platform::ThreadRole::Capture, capture_screen_thread);
         for (int thread_id = 0; thread_id < count; ++thread_id) {
-            spawn(current_run_, [thread_id](EngineContext& engine, RunContext& run) {
-                matching_thread(engine, run, thread_id);
-            });
+            spawn(current_run_, platform::ThreadRole::Matching,
+                  [thread_id](EngineContext& engine, RunContext& run) {
+                      matching_thread(engine, run, thread_id);
+                  });
         }
-        spawn(current_run_, display_result_thread);
+        spawn(current_run_, platform::ThreadRole::Reporting, display_result_thread);
     } catch (const std::exception& failure) {
         fail_start(common::describe_failure(failure));
     }
@@ -151,13 +157,13 @@ void RunControl::fail_start(const std::string& description) {
     run_key_hook_.reset();
 }
 
-void RunControl::spawn(const std::shared_ptr<RunContext>& run,
+void RunControl::spawn(const std::shared_ptr<RunContext>& run, platform::ThreadRole role,
                        std::function<void(EngineContext&, RunContext&)> body) {
     if (runs_.empty() || runs_.back().run != run) runs_.push_back({run, {}});
     run->threads_alive.fetch_add(1);
     try {
-        runs_.back().threads.emplace_back([this, run, body = std::move(body)] {
-            platform::set_current_thread_role(platform::ThreadRole::FramePath);
+        runs_.back().threads.emplace_back([this, run, role, body = std::move(body)] {
+            platform::set_current_thread_role(role);
             try {
                 body(engine_, *run);
             } catch (...) {

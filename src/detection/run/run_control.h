@@ -29,6 +29,7 @@
 
 #include "detection/engine_context.h"
 #include "detection/run/run_context.h"
+#include "platform/thread_priority.h"
 
 namespace detection {
 
@@ -82,7 +83,7 @@ class RunControl {
     void stop_run();
     void start_multithread_matching();
     void fail_start(const std::string& description);
-    void spawn(const std::shared_ptr<RunContext>& run,
+    void spawn(const std::shared_ptr<RunContext>& run, platform::ThreadRole role,
                std::function<void(EngineContext&, RunContext&)> body);
     void schedule_cleanup(std::shared_ptr<RunContext> run, std::chrono::milliseconds delay,
                           std::chrono::milliseconds waited);

@@ -36,6 +36,10 @@ HookId FakeKeyHook::add_hotkey(std::string_view key_name, std::function<void()> 
         });
 }
 
+HookId FakeKeyHook::keep_hook_installed() {
+    return add_hook([](std::string_view) { return HookDecision::Pass; });
+}
+
 void FakeKeyHook::remove_hook(HookId id) {
     std::lock_guard lock(mutex_);
     if (remove_failure_) throw PlatformError(*remove_failure_);
@@ -45,6 +49,32 @@ void FakeKeyHook::remove_hook(HookId id) {
 void FakeKeyHook::remove_all_hooks() {
     std::lock_guard lock(mutex_);
     hooks_.clear();
+}
+
+bool FakeKeyHook::own_events_pass_hooks() const {
+    std::lock_guard lock(mutex_);
+    return own_events_ == OwnEvents::PassHooks;
+}
+
+void FakeKeyHook::set_reinstall_listener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    reinstall_listener_ = std::move(listener);
+}
+
+void FakeKeyHook::set_own_events(OwnEvents own_events) {
+    std::lock_guard lock(mutex_);
+    own_events_ = own_events;
+}
+
+bool FakeKeyHook::simulate_reinstall() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = reinstall_listener_;
+    }
+    if (!listener) return false;
+    listener();
+    return true;
 }
 
 HookDecision FakeKeyHook::deliver(std::string_view key_name) {

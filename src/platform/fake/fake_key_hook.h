@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,15 +28,27 @@ struct SentKey {
 // key events with deliver() and see whether they were swallowed.
 class FakeKeyHook final : public KeyHook {
   public:
+    // Whether the fake answers like the Windows facility (our own events pass
+    // our hooks, a block may go up before its key-up) or like X11 (they do not).
+    enum class OwnEvents { HeldByHooks, PassHooks };
+
     void send_key(std::string_view name, KeyDirection direction) override;
     void send_scan_code(int scan_code, KeyDirection direction) override;
     HookId add_hook(HookCallback callback) override;
     // A hotkey is a hook that swallows its key and reports each delivery of it.
     HookId add_hotkey(std::string_view key_name, std::function<void()> on_press) override;
+    // A hook that passes every key.
+    HookId keep_hook_installed() override;
     void remove_hook(HookId id) override;
     void remove_all_hooks() override;
+    bool own_events_pass_hooks() const override;
+    void set_reinstall_listener(std::function<void()> listener) override;
 
     // Test side.
+    void set_own_events(OwnEvents own_events);
+    // As when the system had dropped a hook and the facility put it back:
+    // calls the reinstall listener, if any. False when none is set.
+    bool simulate_reinstall();
     HookDecision deliver(std::string_view key_name);
     std::size_t hook_count() const;
     std::vector<SentKey> sent() const;
@@ -54,6 +67,8 @@ class FakeKeyHook final : public KeyHook {
     std::vector<SentKey> sent_;
     std::optional<std::string> add_failure_;
     std::optional<std::string> remove_failure_;
+    OwnEvents own_events_ = OwnEvents::HeldByHooks;
+    std::function<void()> reinstall_listener_;
 };
 
 }  // namespace platform::fake

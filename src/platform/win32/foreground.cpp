@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -69,15 +70,17 @@ std::optional<TokenRank> own_rank() {
     return rank_of(token);
 }
 
-}  // namespace
-
-ForegroundAccess foreground_access() {
-    const HWND window = GetForegroundWindow();
-    if (window == nullptr) return ForegroundAccess::Reachable;
+// What the process behind one foreground window was found to be. A game's
+// process is opened once per change of the foreground, not on every check:
+// anti-cheat drivers log every handle opened on the game.
+struct CachedAnswer {
+    HWND window = nullptr;
     DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    if (process_id == 0 || process_id == GetCurrentProcessId()) return ForegroundAccess::Reachable;
-    const std::optional<TokenRank> own = own_rank();
+    ForegroundAccess access = ForegroundAccess::Reachable;
+};
+
+ForegroundAccess ask_system(DWORD process_id) {
+    static const std::optional<TokenRank> own = own_rank();
     if (!own) return ForegroundAccess::Reachable;
 
     // Only a compared integrity level tells: a process that refuses to be
@@ -93,6 +96,25 @@ ForegroundAccess foreground_access() {
     const Handle owned_token(token);
     return ranks_higher(rank_of(token), *own) ? ForegroundAccess::Elevated
                                               : ForegroundAccess::Reachable;
+}
+
+}  // namespace
+
+ForegroundAccess foreground_access() {
+    const HWND window = GetForegroundWindow();
+    if (window == nullptr) return ForegroundAccess::Reachable;
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    if (process_id == 0 || process_id == GetCurrentProcessId()) return ForegroundAccess::Reachable;
+    // The window and the id together: an id reused by a later process comes
+    // with other windows.
+    static std::mutex mutex;
+    static CachedAnswer cached;
+    const std::lock_guard lock(mutex);
+    if (cached.window != window || cached.process_id != process_id) {
+        cached = {window, process_id, ask_system(process_id)};
+    }
+    return cached.access;
 }
 
 }  // namespace platform

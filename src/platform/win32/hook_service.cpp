@@ -25,9 +25,27 @@ constexpr UINT REINSTALL_MESSAGE = WM_APP + 1;
 constexpr UINT FREE_TABLES_MESSAGE = WM_APP + 2;
 constexpr std::chrono::milliseconds PROBE_POLL{5};
 
+// Whether the hook saw this event late: the system stamped it LATE_EVENT or
+// more before our callback ran, or our callbacks took that long. Both are what
+// a hook that Windows is about to remove (or has just skipped) looks like.
+bool came_late(DWORD event_time_ms, DWORD now_ms) {
+    const DWORD late_ms = static_cast<DWORD>(HookService::LATE_EVENT.count());
+    return event_time_ms != 0 && now_ms - event_time_ms >= late_ms;  // wraps like the tick count
+}
+
 LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION) {
         const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        const DWORD entered_ms = GetTickCount();
+        struct LateCheck {
+            DWORD event_ms;
+            DWORD entered_ms;
+            ~LateCheck() {
+                if (came_late(event_ms, entered_ms) || came_late(entered_ms, GetTickCount())) {
+                    HookService::instance().event_was_late();
+                }
+            }
+        } late_check{event->time, entered_ms};
         if ((event->flags & LLKHF_INJECTED) != 0) {
             const auto extra = static_cast<std::uint64_t>(event->dwExtraInfo);
             if ((extra >> 32) == PROBE_TAG) {
@@ -54,8 +72,11 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) 
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-HHOOK install_hook() {
-    return SetWindowsHookExW(WH_KEYBOARD_LL, low_level_keyboard_proc, GetModuleHandleW(nullptr), 0);
+HHOOK install_hook(std::atomic<int>& installs) {
+    HHOOK hook =
+        SetWindowsHookExW(WH_KEYBOARD_LL, low_level_keyboard_proc, GetModuleHandleW(nullptr), 0);
+    if (hook != nullptr) installs.fetch_add(1);
+    return hook;
 }
 
 bool send_probe(std::uint64_t sequence) {
@@ -75,9 +96,14 @@ HookService& HookService::instance() {
     return service;
 }
 
+HookService::HookService() : watchdog_nudge_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+// The nudge event lives as long as the process (the service is a static whose
+// detached watchdog may still wait on it at exit).
 HookService::~HookService() {
     if (watchdog_.joinable()) {
         watchdog_stop_->set();
+        SetEvent(watchdog_nudge_);
         watchdog_.detach();
     }
     if (hook_thread_.joinable()) {
@@ -101,6 +127,10 @@ HookId HookService::add_hotkey(std::string key_name, std::function<void()> on_pr
     return add_entry(std::move(entry));
 }
 
+HookId HookService::keep_installed() {
+    return add_entry(Entry{});
+}
+
 HookId HookService::add_entry(Entry entry) {
     const std::lock_guard control(control_mutex_);
     entry.id = next_id_++;
@@ -108,6 +138,7 @@ HookId HookService::add_entry(Entry entry) {
     auto table = std::make_unique<Table>(current_ ? *current_ : Table{});
     table->push_back(std::move(entry));
     const bool first = table->size() == 1;
+    const bool may_swallow = static_cast<bool>(table->back().callback);
     publish(std::move(table));
     if (first && !hook_thread_.joinable()) {
         try {
@@ -118,6 +149,8 @@ HookId HookService::add_entry(Entry entry) {
             throw;
         }
     }
+    // A block is only as good as the hook under it: check it now.
+    if (may_swallow) SetEvent(watchdog_nudge_);
     return id;
 }
 
@@ -135,6 +168,11 @@ void HookService::remove(HookId id) {
 }
 
 void HookService::publish(std::unique_ptr<const Table> table) {
+    int swallowing = 0;
+    if (table) {
+        for (const Entry& entry : *table) swallowing += entry.callback ? 1 : 0;
+    }
+    swallowing_callbacks_.store(swallowing);
     table_.store(table.get(), std::memory_order_release);
     std::unique_ptr<const Table> old = std::exchange(current_, std::move(table));
     if (!old) return;
@@ -183,6 +221,10 @@ void HookService::probe_seen(std::uint64_t sequence) {
     }
 }
 
+void HookService::event_was_late() {
+    if (!late_event_.exchange(true)) SetEvent(watchdog_nudge_);
+}
+
 void HookService::set_reinstall_listener(std::function<void()> listener) {
     const std::lock_guard lock(listener_mutex_);
     reinstall_listener_ = std::move(listener);
@@ -197,7 +239,7 @@ void HookService::run_hook_thread(std::promise<unsigned long>& started) {
     MSG message{};
     // Creates this thread's message queue before anyone posts to it.
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    HHOOK hook = install_hook();
+    HHOOK hook = install_hook(installs_);
     if (hook == nullptr) {
         started.set_exception(std::make_exception_ptr(
             PlatformError("SetWindowsHookEx failed with error " + std::to_string(GetLastError()))));
@@ -210,7 +252,7 @@ void HookService::run_hook_thread(std::promise<unsigned long>& started) {
             free_retired();
         } else if (message.hwnd == nullptr && message.message == REINSTALL_MESSAGE) {
             UnhookWindowsHookEx(hook);  // fails harmlessly when Windows removed it
-            if (HHOOK again = install_hook()) hook = again;
+            if (HHOOK again = install_hook(installs_)) hook = again;
             hook_handle_.store(hook);
         } else {
             TranslateMessage(&message);
@@ -223,25 +265,39 @@ void HookService::run_hook_thread(std::promise<unsigned long>& started) {
 
 void HookService::run_watchdog() {
     const WakeEvent& stop = *watchdog_stop_;
-    while (wait_for(PROBE_INTERVAL, &stop) == WaitOutcome::Elapsed) {
-        const std::uint64_t sequence = probe_sent_.fetch_add(1) + 1;
-        if (!send_probe(sequence)) continue;
-        const auto deadline = std::chrono::steady_clock::now() + PROBE_TIMEOUT;
-        bool seen = false;
-        while (!(seen = probe_seen_.load() >= sequence) &&
-               std::chrono::steady_clock::now() < deadline) {
-            if (wait_for(PROBE_POLL, &stop) == WaitOutcome::Woken) return;
-        }
-        if (seen) continue;
-        PostThreadMessageW(hook_thread_id_.load(), REINSTALL_MESSAGE, 0, 0);
-        reinstalls_.fetch_add(1);
-        std::function<void()> listener;
-        {
-            const std::lock_guard lock(listener_mutex_);
-            listener = reinstall_listener_;
-        }
-        if (listener) listener();
+    while (!stop.is_set()) {
+        // Idle (no block in place): sleep until nudged, injecting nothing.
+        // Stopping nudges too.
+        const bool watching = swallowing_callbacks_.load() > 0;
+        const DWORD wait_ms = watching ? static_cast<DWORD>(PROBE_INTERVAL.count()) : INFINITE;
+        const DWORD woke = WaitForSingleObject(watchdog_nudge_, wait_ms);
+        if (stop.is_set()) return;
+        const bool late = late_event_.exchange(false);
+        const bool due = woke == WAIT_OBJECT_0 || late || swallowing_callbacks_.load() > 0;
+        if (due && !check_hook()) return;
     }
+}
+
+bool HookService::check_hook() {
+    const WakeEvent& stop = *watchdog_stop_;
+    const std::uint64_t sequence = probe_sent_.fetch_add(1) + 1;
+    if (!send_probe(sequence)) return true;
+    const auto deadline = std::chrono::steady_clock::now() + PROBE_TIMEOUT;
+    while (probe_seen_.load() < sequence) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            PostThreadMessageW(hook_thread_id_.load(), REINSTALL_MESSAGE, 0, 0);
+            reinstalls_.fetch_add(1);
+            std::function<void()> listener;
+            {
+                const std::lock_guard lock(listener_mutex_);
+                listener = reinstall_listener_;
+            }
+            if (listener) listener();
+            return true;
+        }
+        if (wait_for(PROBE_POLL, &stop) == WaitOutcome::Woken) return false;
+    }
+    return true;
 }
 
 void HookService::start_threads() {
@@ -261,6 +317,7 @@ void HookService::start_threads() {
 void HookService::stop_threads() {
     if (watchdog_.joinable()) {
         watchdog_stop_->set();
+        SetEvent(watchdog_nudge_);
         watchdog_.join();
     }
     if (hook_thread_.joinable()) {

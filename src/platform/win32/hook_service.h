@@ -17,23 +17,31 @@ namespace platform::win32 {
 
 // The process's one WH_KEYBOARD_LL hook and the callbacks behind it. The hook
 // is installed on a dedicated thread that runs a message loop (a low-level
-// hook is called on the installing thread, and only while it pumps) at
-// time-critical priority; the thread runs while at least one callback is
-// registered.
+// hook is called on the installing thread, and only while it pumps) at the
+// highest priority of the process's threads; the thread runs while at least
+// one callback, hotkey or keeper is registered.
 //
 // The hook callback takes no lock: it reads an immutable table of callbacks
 // that add and remove replace whole; a replaced table is freed on the hook
 // thread between two events.
 //
 // Windows removes a low-level hook without notice when a callback ever takes
-// longer than its LowLevelHooksTimeout. A watchdog therefore sends a marked
-// probe event every PROBE_INTERVAL; the callback swallows it and notes it. A
-// probe not seen within PROBE_TIMEOUT means the hook is gone: it is
-// installed again and the reinstall listener is told.
+// longer than its LowLevelHooksTimeout. A watchdog notices that by a marked
+// probe event, which the callback swallows and notes: a probe not seen within
+// PROBE_TIMEOUT means the hook is gone; it is installed again and the
+// reinstall listener is told. Probes are injected only when there is
+// something to check: at once when a callback that may swallow (a key's block)
+// is added, then every PROBE_INTERVAL while one is in place, and once after
+// the hook saw an event late (the system's event time lags behind by more
+// than LATE_EVENT, or a callback ran that long), which is what precedes a
+// removal. While only keepers and hotkeys are in place (a run waiting for a
+// match), nothing is injected: other hooks and the system's idle timers see
+// no input of ours.
 class HookService {
   public:
     static constexpr std::chrono::milliseconds PROBE_INTERVAL{1000};
     static constexpr std::chrono::milliseconds PROBE_TIMEOUT{1000};
+    static constexpr std::chrono::milliseconds LATE_EVENT{200};
 
     static HookService& instance();
 
@@ -41,6 +49,8 @@ class HookService {
     // Presses of the named key are reported (one per press, auto-repeat
     // ignored) and all its events swallowed.
     HookId add_hotkey(std::string key_name, std::function<void()> on_press);
+    // Keeps the hook in place without a callback (see KeyHook::keep_hook_installed).
+    HookId keep_installed();
     void remove(HookId id);
 
     // Called after each reinstall of a hook that Windows had removed, on the
@@ -48,11 +58,19 @@ class HookService {
     void set_reinstall_listener(std::function<void()> listener);
     // Hooks installed again since the process started.
     int reinstall_count() const { return reinstalls_.load(); }
+    // Every installation of the system hook (the first of each hook thread,
+    // and each reinstall) since the process started.
+    int install_count() const { return installs_.load(); }
+    // Probe events injected since the process started.
+    std::uint64_t probe_count() const { return probe_sent_.load(); }
 
     // Called on the hook thread for each key event.
     HookDecision decide(std::string_view key_name, KeyDirection direction) const;
     // Called on the hook thread for a probe event of the watchdog.
     void probe_seen(std::uint64_t sequence);
+    // Called on the hook thread when an event arrived late or its callbacks
+    // took long: the watchdog checks the hook once.
+    void event_was_late();
 
     // Tests only: removes the hook behind the service's back, as Windows does.
     void drop_hook_for_test();
@@ -70,12 +88,12 @@ class HookService {
     };
     struct Entry {
         HookId id = 0;
-        HookCallback callback;  // empty for a hotkey
+        HookCallback callback;  // empty for a hotkey and for a keeper
         std::shared_ptr<const Hotkey> hotkey;
     };
     using Table = std::vector<Entry>;
 
-    HookService() = default;
+    HookService();
     // At process exit a hook may still be in place (a block cut short by the
     // exit): the threads are told to quit and left to end with the process.
     ~HookService();
@@ -87,6 +105,9 @@ class HookService {
     void stop_threads();
     void run_hook_thread(std::promise<unsigned long>& started);
     void run_watchdog();
+    // Probes the hook once; puts it back when the probe is not seen. False
+    // when the watchdog was told to stop meanwhile.
+    bool check_hook();
     void free_retired();
 
     std::mutex control_mutex_;  // add, remove, thread start and stop
@@ -102,6 +123,11 @@ class HookService {
 
     std::thread watchdog_;
     std::unique_ptr<WakeEvent> watchdog_stop_;
+    // Auto-reset event: a swallowing callback was added, or an event was late.
+    void* watchdog_nudge_ = nullptr;
+    std::atomic<int> swallowing_callbacks_{0};
+    std::atomic<bool> late_event_{false};
+    std::atomic<int> installs_{0};
     std::atomic<std::uint64_t> probe_sent_{0};
     std::atomic<std::uint64_t> probe_seen_{0};
     std::atomic<int> reinstalls_{0};

@@ -72,6 +72,13 @@ class Win32KeyHook final : public KeyHook {
         return id;
     }
 
+    HookId keep_hook_installed() override {
+        const HookId id = win32::HookService::instance().keep_installed();
+        std::lock_guard lock(mutex_);
+        own_.insert(id);
+        return id;
+    }
+
     void remove_hook(HookId id) override {
         {
             std::lock_guard lock(mutex_);

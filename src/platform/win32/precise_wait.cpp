@@ -4,22 +4,16 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/win32/power_throttling.h"
 
 namespace platform {
 namespace {
 
 // Older mingw headers lack these (Windows 10 1803 and later).
 constexpr DWORD kHighResolutionTimerFlag = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-constexpr ULONG kPowerThrottlingVersion = 1;
-constexpr ULONG kThrottleExecutionSpeed = 0x1;
-constexpr ULONG kThrottleIgnoreTimerResolution = 0x4;
-constexpr int kProcessPowerThrottlingClass = 4;  // ProcessPowerThrottling
-
-struct PowerThrottlingState {
-    ULONG version;
-    ULONG control_mask;
-    ULONG state_mask;
-};
 
 // Whether high-resolution timers can be had: -1 not yet known, 0 no, 1 yes.
 std::atomic<int> g_high_resolution{-1};
@@ -64,18 +58,6 @@ LONGLONG ticks_until(SteadyTime deadline) {
     return ns <= 0 ? 0 : (ns + 99) / 100;
 }
 
-void opt_out_of_power_throttling() {
-    using SetInfo = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return;
-    const auto set_info =
-        reinterpret_cast<SetInfo>(GetProcAddress(kernel, "SetProcessInformation"));
-    if (set_info == nullptr) return;
-    PowerThrottlingState state{kPowerThrottlingVersion,
-                               kThrottleExecutionSpeed | kThrottleIgnoreTimerResolution, 0};
-    set_info(GetCurrentProcess(), kProcessPowerThrottlingClass, &state, sizeof(state));
-}
-
 using TimePeriodCall = UINT(WINAPI*)(UINT);
 
 // timeBeginPeriod / timeEndPeriod from winmm, loaded on first need.
@@ -88,6 +70,7 @@ TimePeriodCall time_period_call(const char* name) {
 std::mutex g_scope_mutex;
 int g_scope_count = 0;
 bool g_period_held = false;
+std::string g_scope_note;  // what the first scope got, said once
 
 }  // namespace
 
@@ -157,11 +140,22 @@ TimerResolution timer_resolution() {
 TimingScope::TimingScope() {
     const std::lock_guard lock(g_scope_mutex);
     if (g_scope_count++ > 0) return;
-    opt_out_of_power_throttling();
+    // The opt-outs hold for the process's life: asked (and said) once.
+    static bool throttling_asked = false;
+    if (!throttling_asked) {
+        throttling_asked = true;
+        g_scope_note = win32::describe_throttling(
+            win32::opt_out_of_power_throttling(win32::system_throttling_call()));
+    }
     if (timer_resolution() == TimerResolution::HighResolutionTimer) return;
     if (const auto begin = time_period_call("timeBeginPeriod")) {
         g_period_held = begin(1) == 0;  // TIMERR_NOERROR
     }
+}
+
+std::string take_timing_note() {
+    const std::lock_guard lock(g_scope_mutex);
+    return std::exchange(g_scope_note, std::string());
 }
 
 TimingScope::~TimingScope() {

@@ -5,50 +5,38 @@
 namespace platform {
 namespace {
 
-using JoinTask = HANDLE(WINAPI*)(LPCWSTR task_name, LPDWORD task_index);
-using LeaveTask = BOOL(WINAPI*)(HANDLE task);
-
-// The multimedia class scheduler's registration of this thread, given back
-// when the thread ends.
-class MultimediaTask {
-  public:
-    bool join() {
-        if (task_ != nullptr) return true;
-        HMODULE avrt = LoadLibraryW(L"avrt.dll");
-        if (avrt == nullptr) return false;
-        const auto join_task =
-            reinterpret_cast<JoinTask>(GetProcAddress(avrt, "AvSetMmThreadCharacteristicsW"));
-        leave_ =
-            reinterpret_cast<LeaveTask>(GetProcAddress(avrt, "AvRevertMmThreadCharacteristics"));
-        if (join_task == nullptr || leave_ == nullptr) return false;
-        DWORD task_index = 0;
-        task_ = join_task(L"Games", &task_index);
-        return task_ != nullptr;
+int priority_of(ThreadRole role) {
+    switch (role) {
+        case ThreadRole::Capture:
+            return THREAD_PRIORITY_HIGHEST;
+        case ThreadRole::Matching:
+            return THREAD_PRIORITY_ABOVE_NORMAL;
+        case ThreadRole::KeyHook:
+            return THREAD_PRIORITY_TIME_CRITICAL;
+        case ThreadRole::Reporting:
+        case ThreadRole::Interface:
+            break;
     }
-    ~MultimediaTask() {
-        if (task_ != nullptr && leave_ != nullptr) leave_(task_);
-    }
-
-  private:
-    HANDLE task_ = nullptr;
-    LeaveTask leave_ = nullptr;
-};
+    return THREAD_PRIORITY_NORMAL;
+}
 
 }  // namespace
 
 void set_current_thread_role(ThreadRole role) {
-    switch (role) {
-        case ThreadRole::FramePath: {
-            thread_local MultimediaTask task;
-            if (!task.join()) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
-            return;
-        }
-        case ThreadRole::KeyHook:
-            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-            return;
-        case ThreadRole::Interface:
-            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
-            return;
+    SetThreadPriority(GetCurrentThread(), priority_of(role));
+}
+
+UrgentSection::UrgentSection() : previous_priority_(GetThreadPriority(GetCurrentThread())) {
+    if (previous_priority_ != THREAD_PRIORITY_ERROR_RETURN &&
+        previous_priority_ < priority_of(ThreadRole::Capture)) {
+        SetThreadPriority(GetCurrentThread(), priority_of(ThreadRole::Capture));
+    }
+}
+
+UrgentSection::~UrgentSection() {
+    if (previous_priority_ != THREAD_PRIORITY_ERROR_RETURN &&
+        previous_priority_ < priority_of(ThreadRole::Capture)) {
+        SetThreadPriority(GetCurrentThread(), previous_priority_);
     }
 }
 

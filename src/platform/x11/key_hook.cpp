@@ -102,6 +102,14 @@ class X11KeyHook final : public KeyHook {
         return id;
     }
 
+    // Grabs are per key: keeping nothing in place costs nothing.
+    HookId keep_hook_installed() override {
+        std::lock_guard lock(mutex_);
+        const HookId id = next_id_++;
+        hooks_.emplace(id, std::set<KeyCode>{});
+        return id;
+    }
+
     void remove_hook(HookId id) override {
         std::lock_guard lock(mutex_);
         const auto it = hooks_.find(id);
@@ -120,6 +128,13 @@ class X11KeyHook final : public KeyHook {
         hotkeys_.clear();
         discard_grabbed_events();
     }
+
+    // A grab in place before the key-up would swallow it and leave the key
+    // stuck down in the focused window.
+    bool own_events_pass_hooks() const override { return false; }
+
+    // The server never drops a grab behind our back.
+    void set_reinstall_listener(std::function<void()> /*listener*/) override {}
 
   private:
     struct Hotkey {

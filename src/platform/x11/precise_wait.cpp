@@ -76,4 +76,9 @@ TimerResolution timer_resolution() {
 TimingScope::TimingScope() = default;
 TimingScope::~TimingScope() = default;
 
+// Linux has no power throttling to opt out of.
+std::string take_timing_note() {
+    return {};
+}
+
 }  // namespace platform

@@ -6,4 +6,7 @@ namespace platform {
 // session does not give to a plain program: the threads keep the default.
 void set_current_thread_role(ThreadRole /*role*/) {}
 
+UrgentSection::UrgentSection() : previous_priority_(0) {}
+UrgentSection::~UrgentSection() = default;
+
 }  // namespace platform

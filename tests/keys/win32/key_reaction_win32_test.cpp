@@ -19,9 +19,11 @@
 #include "../observed_block.h"
 #include "common/console.h"
 #include "keys/key_actions.h"
+#include "keys/program_keyboard.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
 #include "platform/win32/hook_service.h"
+#include "support/guardian_lines.h"
 #include "support/wait.h"
 #include "test_windows.h"
 
@@ -65,8 +67,12 @@ class KeyReactionWin32Test : public ::testing::Test {
     }
 
     test_support::TestWindows windows;
-    KeyboardDevices devices{std::shared_ptr<platform::Input>(platform::open_input()),
-                            std::shared_ptr<platform::KeyHook>(platform::open_key_hook()),
+    // The keyboard as the program opens it: through the key guard, which
+    // records every key-down with the guardian (here a channel that keeps the
+    // lines; the guardian process has tests of its own).
+    std::shared_ptr<test_support::GuardianLines> guardian =
+        std::make_shared<test_support::GuardianLines>();
+    KeyboardDevices devices{open_program_input(guardian), open_program_key_hook(guardian),
                             std::make_shared<common::RecordingConsole>()};
     testing::FixedSlots slots;
     ObservedBlock block;
@@ -207,6 +213,15 @@ class OrderedKeyHook final : public platform::KeyHook {
         note("hook");
         return id;
     }
+    platform::HookId add_hotkey(std::string_view key_name,
+                                std::function<void()> on_press) override {
+        return inner_->add_hotkey(key_name, std::move(on_press));
+    }
+    platform::HookId keep_hook_installed() override {
+        const platform::HookId id = inner_->keep_hook_installed();
+        note("keep");
+        return id;
+    }
     void remove_hook(platform::HookId id) override { inner_->remove_hook(id); }
     void remove_all_hooks() override { inner_->remove_all_hooks(); }
     bool own_events_pass_hooks() const override { return inner_->own_events_pass_hooks(); }
@@ -243,6 +258,12 @@ TEST_F(KeyReactionWin32Test, TheBlockSwallowsTheKeyBeforeItsKeyUpIsSent) {
         }
     } end_block{ordered_block, ordered_actions};
 
+    // As a run does: the system hook stays in place for the whole run.
+    const std::shared_ptr<void> run_hook = ordered_actions.hold_hook_for_run({});
+    ASSERT_NE(run_hook, nullptr) << "the program's key hook must let a block go up early";
+    auto& service = platform::win32::HookService::instance();
+    const int installs = service.install_count();
+
     slots.slots[1] = {"alpha.d", "字母 d", true};
     user_key(VK_D, PRESS);
     ASSERT_TRUE(windows.wait_for_key(PRESS, VK_D));
@@ -251,7 +272,14 @@ TEST_F(KeyReactionWin32Test, TheBlockSwallowsTheKeyBeforeItsKeyUpIsSent) {
     windows.clear();
     ordered_actions.release_specific_key(held[0].type, held[0], 640, 360);
     ASSERT_TRUE(ordered_block.wait_until_hooked());
-    EXPECT_EQ(ordered->order(), (std::vector<std::string>{"hook", "up d"}));
+    EXPECT_EQ(ordered->order(), (std::vector<std::string>{"keep", "hook", "up d"}));
+    // The block joined the run's hook: no new installation (no new hook
+    // thread, no gap in which the system hook is not there).
+    EXPECT_EQ(service.install_count(), installs);
+    // The guardian heard of the key-up too (the key guard is in the path).
+    bool key_up_recorded = false;
+    for (const std::string& line : guardian->lines()) key_up_recorded |= line == "-N d";
+    EXPECT_TRUE(key_up_recorded);
 
     // The key-up passes its own block; the user's auto-repeat does not.
     ASSERT_TRUE(windows.wait_for_key(RELEASE, VK_D));

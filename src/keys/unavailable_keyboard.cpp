@@ -1,8 +1,8 @@
-#include "app/unavailable_keyboard.h"
+#include "keys/unavailable_keyboard.h"
 
 #include "platform/platform_error.h"
 
-namespace app {
+namespace keys {
 namespace {
 
 class UnavailableInput final : public platform::Input {
@@ -25,8 +25,11 @@ class UnavailableKeyHook final : public platform::KeyHook {
     void send_scan_code(int, platform::KeyDirection) override { fail(); }
     platform::HookId add_hook(platform::HookCallback) override { fail(); }
     platform::HookId add_hotkey(std::string_view, std::function<void()>) override { fail(); }
+    platform::HookId keep_hook_installed() override { fail(); }
     void remove_hook(platform::HookId) override {}
     void remove_all_hooks() override {}
+    bool own_events_pass_hooks() const override { return false; }
+    void set_reinstall_listener(std::function<void()>) override {}
 
   private:
     [[noreturn]] void fail() const { throw platform::PlatformError(reason_); }
@@ -43,4 +46,4 @@ std::unique_ptr<platform::KeyHook> unavailable_key_hook(std::string reason) {
     return std::make_unique<UnavailableKeyHook>(std::move(reason));
 }
 
-}  // namespace app
+}  // namespace keys

@@ -6,7 +6,7 @@
 #include "platform/input.h"
 #include "platform/key_hook.h"
 
-namespace app {
+namespace keys {
 
 // Stand-ins used when the system keyboard cannot be opened (no display, no
 // XTest): every call fails with the reason, so each key operation prints its
@@ -14,4 +14,4 @@ namespace app {
 std::unique_ptr<platform::Input> unavailable_input(std::string reason);
 std::unique_ptr<platform::KeyHook> unavailable_key_hook(std::string reason);
 
-}  // namespace app
+}  // namespace keys
