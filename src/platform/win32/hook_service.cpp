@@ -36,6 +36,11 @@ bool came_late(DWORD event_time_ms, DWORD now_ms) {
 LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION) {
         const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        const bool injected = (event->flags & LLKHF_INJECTED) != 0;
+        if (injected && (static_cast<std::uint64_t>(event->dwExtraInfo) >> 32) == PROBE_TAG) {
+            HookService::instance().probe_seen(event->dwExtraInfo & 0xFFFFFFFFULL);
+            return SWALLOW_EVENT;
+        }
         const DWORD entered_ms = GetTickCount();
         struct LateCheck {
             DWORD event_ms;
@@ -46,12 +51,7 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM data) 
                 }
             }
         } late_check{event->time, entered_ms};
-        if ((event->flags & LLKHF_INJECTED) != 0) {
-            const auto extra = static_cast<std::uint64_t>(event->dwExtraInfo);
-            if ((extra >> 32) == PROBE_TAG) {
-                HookService::instance().probe_seen(extra & 0xFFFFFFFFULL);
-                return SWALLOW_EVENT;
-            }
+        if (injected) {
             // Our own injected events always pass (see INJECTED_EVENT_MARKER).
             if (event->dwExtraInfo == INJECTED_EVENT_MARKER) {
                 return CallNextHookEx(nullptr, code, message, data);
@@ -311,6 +311,7 @@ void HookService::start_threads() {
         throw;
     }
     watchdog_stop_ = std::make_unique<WakeEvent>();
+    ResetEvent(watchdog_nudge_);  // the stop of an earlier watchdog
     watchdog_ = std::thread([this] { run_watchdog(); });
 }
 
