@@ -282,6 +282,10 @@ QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
     readout_row->addSpacing(4 * ITEM_SPACE_PX);
     readout_row->addWidget(w.fps_label);
     readout_row->addStretch(1);
+    w.performance_btn = new QPushButton(QStringLiteral("性能统计"), group);
+    w.performance_btn->setToolTip(QStringLiteral(
+        "本机实测的帧率、截图/判定耗时、画面到按键的延迟和等待精度，可复制诊断信息"));
+    readout_row->addWidget(w.performance_btn);
     column->addLayout(readout_row);
 
     w.score_plot = new ScorePlotWidget(group);
