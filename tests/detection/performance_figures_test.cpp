@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,6 +37,11 @@ struct RingCase {
     double p50;
     double p99;
 };
+
+// The case's name in test names and failures (not its bytes).
+void PrintTo(const RingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FigureRingTable : public ::testing::TestWithParam<RingCase> {};
 
