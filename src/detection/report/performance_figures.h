@@ -73,7 +73,7 @@ class PerformanceFigures {
     // GUI thread (any one reader at a time): the figures at `now_s` (Clock seconds).
     PerformanceSnapshot snapshot(double now_s) const;
 
-    // The collector's time line (exposed for tests and the wait probe's kin).
+    // Clock seconds on the collector's time line: milliseconds since its origin.
     std::uint32_t time_ms(double clock_s) const noexcept;
 
   private:
