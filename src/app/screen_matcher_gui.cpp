@@ -19,6 +19,7 @@
 #include "app/control/std_text.h"
 #include "app/detection_components.h"
 #include "app/elevation_watch.h"
+#include "app/performance_window.h"
 #include "app/score_plot_widget.h"
 #include "app/template_capture.h"
 #include "app/threshold_debug_window.h"
@@ -77,6 +78,8 @@ ScreenMatcherGUI::ScreenMatcherGUI(ControlWindow* root, GuiServices services)
 }
 
 ScreenMatcherGUI::~ScreenMatcherGUI() {
+    // It reads the engine's figures, which go with the detection components.
+    delete performance_window_.data();
     // Its grabbing thread reads the detection state: it goes first.
     delete template_capture_;
     template_capture_ = nullptr;
@@ -166,6 +169,7 @@ void ScreenMatcherGUI::bind_widgets() {
     connect(w.match_preset_btn, &QPushButton::clicked, this,
             [this] { state_.threshold.set_text(QString::fromLatin1(MATCH_THRESHOLD)); });
     connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
+    connect(w.performance_btn, &QPushButton::clicked, this, [this] { open_performance_window(); });
 
     for (ui::TextVariable& text : state_.region) {
         connect(&text, &ui::TextVariable::written, this, [this] {
@@ -248,11 +252,25 @@ void ScreenMatcherGUI::open_threshold_debug() {
         [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
 }
 
+void ScreenMatcherGUI::open_performance_window() {
+    PerformanceWindow::Sources sources;
+    sources.engine = [this] {
+        return detection_->run_control.performance().snapshot(detection_->clock.now_s());
+    };
+    sources.open_system_info = services_.open_system_info;
+    app::open_performance_window(performance_window_, std::move(sources), root_);
+}
+
+PerformanceWindow* ScreenMatcherGUI::performance_window() const {
+    return performance_window_.data();
+}
+
 void ScreenMatcherGUI::on_closing() {
     if (closing_) {
         return;
     }
     closing_ = true;
+    if (performance_window_) performance_window_->close();  // its probe stops with it
     template_capture_->disarm();
     detection_->run_control.shutdown();  // stops an active run and joins its threads
     hide_region_border();

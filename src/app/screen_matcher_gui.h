@@ -41,6 +41,7 @@ class ControlWindow;
 class TemplateCapture;
 class DetectionComponents;
 class ThresholdDebugWindow;
+class PerformanceWindow;
 
 // The control window's wiring and the owner of the application state. Its
 // operations are defined one feature per file:
@@ -68,6 +69,9 @@ class ScreenMatcherGUI : public QObject {
     void on_action_key_selected(std::size_t slot, const QString& key_identifier,
                                 const QString& display);
     void open_threshold_debug();
+    // "性能统计": the window of the engine's figures (one at a time).
+    void open_performance_window();
+    PerformanceWindow* performance_window() const;
     void on_closing();
 
     // Settings operations.
@@ -166,6 +170,7 @@ class ScreenMatcherGUI : public QObject {
     ControlState state_;
 
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
+    QPointer<PerformanceWindow> performance_window_;
     ui::ScreenFit* screen_fit_ = nullptr;  // owned by the control window
     std::unique_ptr<keys::KeySelector> key_selector_;
     region::RegionTools* region_tools_ = nullptr;  // child of this object

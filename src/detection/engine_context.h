@@ -13,6 +13,7 @@
 #include "detection/gui_scheduler.h"
 #include "detection/react/match_cooldown.h"
 #include "detection/react/stage_times.h"
+#include "detection/report/performance_figures.h"
 #include "detection/run/run_state.h"
 #include "keys/key_reaction.h"
 #include "platform/screen_changes.h"
@@ -44,16 +45,19 @@ struct EngineServices {
 };
 
 // The services plus the engine state that outlives runs: the run state, the
-// frame-rate readout and the match cooldown. Owned by run control; the threads
-// of every run use it by reference.
+// frame-rate readout, the performance figures and the match cooldown. Owned by run control; the
+// threads of every run use it by reference.
 struct EngineContext {
     explicit EngineContext(EngineServices engine_services)
-        : services(std::move(engine_services)), fps(services.clock.now_s()) {}
+        : services(std::move(engine_services)),
+          fps(services.clock.now_s()),
+          performance(services.clock.now_s()) {}
 
     EngineServices services;
     RunState run_state;
     FpsMeter fps;
-    FrameCounts frame_counts;  // matched and skipped frames, for the readout's tooltip
+    FrameCounts frame_counts;        // matched and skipped frames, for the readout's tooltip
+    PerformanceFigures performance;  // for the performance window
     MatchCooldown cooldown;
     // Per-reaction stage figures for the benchmark; null unless asked for.
     std::shared_ptr<StageLog> stage_log = StageLog::from_environment();

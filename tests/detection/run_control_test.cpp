@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keys/key_actions.h"
 #include "support/engine_harness.h"
 #include "support/wait.h"
 
@@ -294,6 +295,25 @@ TEST_F(RunControlTest, GrabberThatCannotOpenLeavesTheRunRunningWithoutFrames) {
     EXPECT_EQ(h.view.button_text(), "停止识别");
     stop_and_clean_up();
     EXPECT_EQ(h.view.status(), "已停止识别");
+}
+
+// A pipeline run on the screen that shows the template feeds the figures of
+// the performance window: grab method, grabs, decisions, repeated pictures,
+// reactions; and the key hook's reinstall notices are counted.
+TEST_F(RunControlTest, ARunFeedsThePerformanceFigures) {
+    make_control();
+    control->toggle_matching();
+    const auto snapshot = [&] { return control->performance().snapshot(h.system_clock.now_s()); };
+    ASSERT_TRUE(wait_until([&] {
+        const PerformanceSnapshot snap = snapshot();
+        return snap.grab_ms.count > 0 && snap.decision_ms.count > 0 && snap.repeated_frames > 0 &&
+               snap.picture_to_key_ms.count > 0 && snap.frames_per_s > 0.0;
+    }));
+    EXPECT_EQ(snapshot().grab_method, "截图方式: 每 10 ms 定时截图");
+    EXPECT_EQ(snapshot().hook_reinstalls, 0);
+    ASSERT_TRUE(h.keys.report_hook_reinstalled(keys::HOOK_REINSTALLED_TEXT));
+    EXPECT_EQ(snapshot().hook_reinstalls, 1);
+    stop_and_clean_up();
 }
 
 TEST(RunStateTest, AThreadOfAnOlderRunNeverEndsTheLatestRun) {

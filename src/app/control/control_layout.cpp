@@ -282,6 +282,20 @@ QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
     readout_row->addSpacing(4 * ITEM_SPACE_PX);
     readout_row->addWidget(w.fps_label);
     readout_row->addStretch(1);
+    w.performance_btn = new QPushButton(QStringLiteral("性能统计"), group);
+    // A side door, drawn in outline: the filled orange buttons are the
+    // settings and the start button, which stays the lowest of them.
+    w.performance_btn->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2;"
+                       " padding: 2px 8px; font-weight: bold; }"
+                       "QPushButton:hover { background: %3; }"
+                       "QPushButton:pressed { background: %4; border-style: inset; }")
+            .arg(QString::fromLatin1(ui::THEME_BACKGROUND), QString::fromLatin1(ui::THEME_ORANGE),
+                 QString::fromLatin1(ui::THEME_FIELD),
+                 QString::fromLatin1(ui::THEME_BUTTON_PRESSED)));
+    w.performance_btn->setToolTip(QStringLiteral(
+        "本机实测的帧率、截图/判定耗时、画面到按键的延迟和等待精度，可复制诊断信息"));
+    readout_row->addWidget(w.performance_btn);
     column->addLayout(readout_row);
 
     w.score_plot = new ScorePlotWidget(group);

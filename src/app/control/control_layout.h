@@ -68,6 +68,7 @@ struct ControlLayout {
     QLabel* failure_label = nullptr;  // the latest run failure, hidden while none
     QLabel* match_value_label = nullptr;
     QLabel* fps_label = nullptr;
+    QPushButton* performance_btn = nullptr;  // "性能统计"
     ScorePlotWidget* score_plot = nullptr;
     QLabel* shot_peak_label = nullptr;
     QLabel* reaction_count_label = nullptr;

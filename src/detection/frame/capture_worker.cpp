@@ -42,6 +42,7 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
             FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}, {}};
             frame.stages.grab_start_s = frame_start_s;
             frame.stages.grabbed_s = frame.timestamp;
+            engine.performance.record_grab(frame.stages);
             frame.grab = grabs.next(frame.original);
             watch_still_frames(engine, still_frames, frame.original, frame.grab, frame.timestamp);
             const std::shared_ptr<FrameSink> sink = s.state.frame_sink();

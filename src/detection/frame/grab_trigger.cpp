@@ -63,6 +63,7 @@ GrabTrigger open_grab_trigger(EngineContext& engine, const platform::DesktopRect
     GrabTrigger trigger(std::move(support), period_s);
     s.console.print_line(trigger.description());
     s.view.set_status_tooltip(trigger.description());
+    engine.performance.set_grab_method(trigger.description());
     return trigger;
 }
 

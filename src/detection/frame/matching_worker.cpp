@@ -28,16 +28,18 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     // decision: the cooldown, reactions and status then go exactly as if it
     // had been matched again.
     SetDecision decided;
+    FrameKind kind = FrameKind::Matched;
     if (const auto same = run.decisions.reuse(frame.grab, templates, threshold)) {
         decided = *same;
-        engine.frame_counts.record(FrameKind::Repeated);
+        kind = FrameKind::Repeated;
     } else {
         decided = decide_frame_against_set(frame.original, *templates, threshold);
         run.decisions.remember(frame.grab, templates, threshold, decided);
-        engine.frame_counts.record(FrameKind::Matched);
     }
+    engine.frame_counts.record(kind);
     Clock& clock = engine.services.clock;
     frame.stages.decided_s = clock.now_s();
+    engine.performance.record_decision(kind, frame.stages);
     MatchResult result =
         classify_set_decision(std::move(frame), decided, templates, threshold, thread_id);
     // The worker that found the match reacts at once: handing the result to

@@ -55,10 +55,12 @@ void watch_still_frames(EngineContext& engine, StillFrameWatch& watch, const cv:
     const bool game_in_front = !s.state.program_in_front.load(std::memory_order_relaxed);
     switch (watch.observe(frame, grab, now_s, game_in_front)) {
         case StillFrameWatch::Change::Raised:
+            engine.performance.record_still_warning(PerformanceFigures::StillWarning::Raised);
             s.console.print_line(STILL_FRAME_WARNING);
             s.view.set_frame_warning(STILL_FRAME_WARNING);
             return;
         case StillFrameWatch::Change::Cleared:
+            engine.performance.record_still_warning(PerformanceFigures::StillWarning::Cleared);
             s.console.print_line(STILL_FRAME_CLEARED);
             s.view.set_frame_warning({});
             return;
@@ -68,7 +70,9 @@ void watch_still_frames(EngineContext& engine, StillFrameWatch& watch, const cv:
 }
 
 void end_still_frame_watch(EngineContext& engine, const StillFrameWatch& watch) {
-    if (watch.raised()) engine.services.view.set_frame_warning({});
+    if (!watch.raised()) return;
+    engine.services.view.set_frame_warning({});
+    engine.performance.record_still_warning(PerformanceFigures::StillWarning::Cleared);
 }
 
 }  // namespace detection

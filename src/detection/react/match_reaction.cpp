@@ -86,7 +86,10 @@ void react_to_match(EngineContext& engine, MatchResult& found, double now_s) {
         console.print_line("匹配模板: " + name);
     }
     held_lines.release();
-    if (tap == keys::BackKeyTap::Sent && engine.stage_log) engine.stage_log->write(stages);
+    if (tap == keys::BackKeyTap::Sent) {
+        engine.performance.record_reaction(stages);
+        if (engine.stage_log) engine.stage_log->write(stages);
+    }
     announce_reaction(engine, found, tap, tap_start_s);
     for (const std::string& display : failed_releases) {
         engine.services.view.show_run_failure("松开按键失败: " + display + "（详见控制台）");

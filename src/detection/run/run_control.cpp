@@ -109,8 +109,10 @@ void RunControl::start_run() {
         s.console.print_line(note);
     }
     // The key hook stays for the whole run: a block only adds its key.
-    run_key_hook_ =
-        s.keys.hold_hook_for_run([&console = s.console, &view = s.view](std::string text) {
+    // Its notice says that the system had dropped the hook and it is back.
+    run_key_hook_ = s.keys.hold_hook_for_run(
+        [&console = s.console, &view = s.view, &figures = engine_.performance](std::string text) {
+            figures.record_hook_reinstall();
             console.print_line(text);
             view.show_run_failure(std::move(text));
         });

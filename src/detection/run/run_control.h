@@ -72,6 +72,9 @@ class RunControl {
     // Items in the queues of the current or last run.
     std::size_t frame_queue_size() const;
     std::size_t result_queue_size() const;
+    // The engine's figures for the performance window (read on the GUI thread).
+    const PerformanceFigures& performance() const noexcept { return engine_.performance; }
+    PerformanceFigures& performance() noexcept { return engine_.performance; }
 
   private:
     struct RunThreads {

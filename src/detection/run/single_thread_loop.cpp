@@ -38,6 +38,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     cv::Mat image =
         imaging::bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
     stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
+    engine.performance.record_grab(stages);
     const GrabIdentity grab = grabs.next(image);
     watch_still_frames(engine, still_frames, image, grab, stages.grabbed_s);
     if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
@@ -51,10 +52,12 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     const std::optional<SetDecision> same = repeated.reuse(grab, templates, threshold);
     const SetDecision decided =
         same ? *same : decide_frame_against_set(image, *templates, threshold);
-    engine.frame_counts.record(same ? FrameKind::Repeated : FrameKind::Matched);
+    const FrameKind kind = same ? FrameKind::Repeated : FrameKind::Matched;
+    engine.frame_counts.record(kind);
     update_fps(engine);  // this mode counts matched frames
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
+    engine.performance.record_decision(kind, stages);
     FrameData frame{image, now_s, region, stages, grab};
     MatchResult result = classify_set_decision(std::move(frame), decided, templates, threshold, 0);
     if (!same) repeated.remember(grab, templates, threshold, decided);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +41,23 @@ class RecordingKeys final : public keys::KeyReaction {
         return release_result_;
     }
 
+    // Holds the run's notice, as a hook facility that Windows may drop does.
+    std::shared_ptr<void> hold_hook_for_run(std::function<void(std::string)> notice) override {
+        const std::lock_guard lock(mutex_);
+        hook_notice_ = std::move(notice);
+        return std::make_shared<int>(0);
+    }
+    // The facility's thread says that it installed the dropped hook again.
+    bool report_hook_reinstalled(const std::string& text) {
+        std::function<void(std::string)> notice;
+        {
+            const std::lock_guard lock(mutex_);
+            notice = hook_notice_;
+        }
+        if (notice) notice(text);
+        return static_cast<bool>(notice);
+    }
+
     // What the next releases report (released unless the test says otherwise).
     void set_release_result(keys::HeldKeyRelease result) {
         const std::lock_guard lock(mutex_);
@@ -71,6 +90,7 @@ class RecordingKeys final : public keys::KeyReaction {
     keys::HeldKeyRelease release_result_ = keys::HeldKeyRelease::Released;
     double last_key_down_s_ = 0.0;
     std::vector<std::string> calls_;
+    std::function<void(std::string)> hook_notice_;
 };
 
 }  // namespace detection::testing
