@@ -69,7 +69,7 @@ set_tests_properties(win32.session.start win32.session.stop PROPERTIES
 meterlock_wine_test(win32.platform_unit ${win32_tests_dir}/platform_unit_test.exe)
 meterlock_wine_test(win32.ConsoleOutput ${win32_tests_dir}/platform_console_win32_test.exe)
 meterlock_wine_test(win32.ForegroundAccess ${win32_tests_dir}/platform_foreground_win32_test.exe)
-foreach(suite ScreenGrabberTest KeyboardTest Monitors SystemInfo)
+foreach(suite ScreenChanges ScreenGrabberTest KeyboardTest Monitors SystemInfo)
     meterlock_wine_test(win32.${suite}
         ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)
 endforeach()
