@@ -71,7 +71,7 @@ meterlock_wine_test(win32.ConsoleOutput ${win32_tests_dir}/platform_console_win3
 meterlock_wine_test(win32.ForegroundAccess ${win32_tests_dir}/platform_foreground_win32_test.exe)
 meterlock_wine_test(win32.PowerThrottling
     ${win32_tests_dir}/platform_power_throttling_win32_test.exe)
-foreach(suite ScreenGrabberTest KeyboardTest Monitors SystemInfo)
+foreach(suite ScreenChanges ScreenGrabberTest KeyboardTest Monitors SystemInfo)
     meterlock_wine_test(win32.${suite}
         ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)
 endforeach()

@@ -1,6 +1,7 @@
 #include "app/gui_services.h"
 
 #include "keys/program_keyboard.h"
+#include "settings/preferences.h"
 #include "ui/qt_message_dialogs.h"
 
 namespace app {
@@ -9,7 +10,17 @@ GuiServices default_gui_services(std::shared_ptr<platform::GuardianChannel> key_
     GuiServices services;
     services.dialogs = std::make_shared<ui::QtMessageDialogs>();
     services.open_screen_grabber = [] { return platform::open_screen_grabber(); };
+    // Read at every run's start, like the capture hotkey at every arming: an
+    // edit of the file counts from the next run on.
     services.open_screen_change_watch = [](const platform::DesktopRect& region) {
+        if (settings::screen_capture(settings::PREFERENCES_FILE) ==
+            settings::ScreenCapture::TimedGrabs) {
+            std::string reason = "已在 ";
+            reason.append(settings::PREFERENCES_FILE)
+                .append(" 中选择 ")
+                .append(platform::screen_grab_method_name());
+            return platform::ScreenChangeSupport{nullptr, std::move(reason), {}};
+        }
         return platform::open_screen_change_watch(region);
     };
     services.enumerate_monitors = [] {

@@ -18,8 +18,8 @@ namespace detection {
 // thread, key send (see stage_times.h); the last stamp closes the reaction as
 // the game sees it, with the held keys let go.
 struct StageTimes {
-    double grab_start_s = 0.0;      // grabbing began
-    double grabbed_s = 0.0;         // grabbed and converted (the frame's timestamp)
+    double grab_start_s = 0.0;      // grabbing began, or the picture's present time where known
+    double grabbed_s = 0.0;         // grabbed and converted
     double taken_s = 0.0;           // a worker took it off the frame queue
     double decided_s = 0.0;         // the matcher decided it
     double reaction_start_s = 0.0;  // the reacting thread began the reaction
@@ -44,7 +44,10 @@ struct GrabIdentity {
 // threads without copying the pixels.
 struct FrameData {
     cv::Mat original;
-    double timestamp = 0.0;        // wall-clock seconds at which the frame was converted
+    // Clock seconds at which the screen showed the picture where the screen
+    // tells it (Desktop Duplication's present time), else at which the frame
+    // was converted.
+    double timestamp = 0.0;
     platform::DesktopRect region;  // read once from the region texts at the start of a run
     StageTimes stages;
     GrabIdentity grab;

@@ -34,4 +34,8 @@ class ScreenGrabber {
 // Throws PlatformError when the screen cannot be opened.
 std::unique_ptr<ScreenGrabber> open_screen_grabber();
 
+// How open_screen_grabber's grabbers copy the screen ("BitBlt", "XShm"), for
+// the texts that name it.
+const char* screen_grab_method_name();
+
 }  // namespace platform

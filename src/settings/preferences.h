@@ -16,4 +16,14 @@ inline constexpr const char* DEFAULT_CAPTURE_HOTKEY = "f8";
 // text value is missing, or the file does not parse.
 std::string capture_hotkey(const std::filesystem::path& preferences_file);
 
+// How a run learns when to grab: "screen_capture" is "auto" (the default: on
+// the screen's own reports where it has them, DXGI Desktop Duplication on
+// Windows, X11 DAMAGE on Linux, else on a timer) or "gdi" (always on a timer,
+// BitBlt on Windows). Anything else, a missing key or file, or a file that
+// does not parse, reads as "auto".
+enum class ScreenCapture { Auto, TimedGrabs };
+inline constexpr const char* SCREEN_CAPTURE_KEY = "screen_capture";
+inline constexpr const char* SCREEN_CAPTURE_TIMED = "gdi";
+ScreenCapture screen_capture(const std::filesystem::path& preferences_file);
+
 }  // namespace settings

@@ -27,5 +27,29 @@ TEST(Preferences, CaptureHotkeyOrTheDefault) {
     }
 }
 
+TEST(Preferences, ScreenCaptureTimedOnlyWhenGdiIsChosen) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        ScreenCapture capture;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, ScreenCapture::Auto},
+        {"gdi", R"({"screen_capture": "gdi"})", ScreenCapture::TimedGrabs},
+        {"GDI in capitals", R"({"screen_capture": "GDI"})", ScreenCapture::TimedGrabs},
+        {"auto", R"({"screen_capture": "auto"})", ScreenCapture::Auto},
+        {"unknown value", R"({"screen_capture": "dxgi"})", ScreenCapture::Auto},
+        {"not text", R"({"screen_capture": 1})", ScreenCapture::Auto},
+        {"other keys only", R"({"capture_hotkey": "f9"})", ScreenCapture::Auto},
+        {"broken file", R"({"screen_capture": "gdi")", ScreenCapture::Auto},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        if (c.content) dir.write(PREFERENCES_FILE, c.content);
+        EXPECT_EQ(screen_capture(dir.file(PREFERENCES_FILE)), c.capture);
+    }
+}
+
 }  // namespace
 }  // namespace settings

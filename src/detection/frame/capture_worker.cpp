@@ -37,12 +37,16 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
             if (!trigger.wait_for_next_grab(s.clock, run.stop_event, last_grab_start_s)) break;
             const double frame_start_s = s.clock.now_s();
             last_grab_start_s = frame_start_s;
-            const platform::BgraImage& grab =
-                grabber.grab(region.x, region.y, region.width, region.height);
-            FrameData frame{imaging::bgr_from_grab(grab), s.clock.now_s(), region, {}, {}};
+            const TriggeredGrab grab = trigger.grab(grabber, region, s.clock);
+            FrameData frame{imaging::bgr_from_grab(*grab.image), s.clock.now_s(), region, {}, {}};
             frame.stages.grab_start_s = frame_start_s;
             frame.stages.grabbed_s = frame.timestamp;
+            // The grab's own duration, before the times move to the present.
             engine.performance.record_grab(frame.stages);
+            // Where the screen tells when it showed the picture, the frame's
+            // times count from then: the stages measure present to key.
+            frame.stages.grab_start_s = grab.presented_s.value_or(frame_start_s);
+            frame.timestamp = grab.presented_s.value_or(frame.timestamp);
             frame.grab = grabs.next(frame.original);
             watch_still_frames(engine, still_frames, frame.original, frame.grab, frame.timestamp);
             const std::shared_ptr<FrameSink> sink = s.state.frame_sink();

@@ -29,16 +29,18 @@ constexpr double BACK_TO_BACK_S = 0.0;
 
 // One frame: grab, match, react, report, preview. Throws on any failure.
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
-                  platform::ScreenGrabber& grabber, StatusUpdater& status, LivePreview& preview,
-                  GrabSequence& grabs, RepeatedFrameDecision& repeated,
+                  platform::ScreenGrabber& grabber, GrabTrigger& trigger, StatusUpdater& status,
+                  LivePreview& preview, GrabSequence& grabs, RepeatedFrameDecision& repeated,
                   StillFrameWatch& still_frames) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
-    cv::Mat image =
-        imaging::bgr_from_grab(grabber.grab(region.x, region.y, region.width, region.height));
+    const TriggeredGrab grabbed = trigger.grab(grabber, region, s.clock);
+    cv::Mat image = imaging::bgr_from_grab(*grabbed.image);
     stages.grabbed_s = stages.taken_s = s.clock.now_s();  // no queue in this mode
     engine.performance.record_grab(stages);
+    // Counted from the present time where the screen tells it.
+    stages.grab_start_s = grabbed.presented_s.value_or(stages.grab_start_s);
     const GrabIdentity grab = grabs.next(image);
     watch_still_frames(engine, still_frames, image, grab, stages.grabbed_s);
     if (const std::shared_ptr<FrameSink> sink = s.state.frame_sink()) {
@@ -58,7 +60,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
     engine.performance.record_decision(kind, stages);
-    FrameData frame{image, now_s, region, stages, grab};
+    FrameData frame{image, grabbed.presented_s.value_or(now_s), region, stages, grab};
     MatchResult result = classify_set_decision(std::move(frame), decided, templates, threshold, 0);
     if (!same) repeated.remember(grab, templates, threshold, decided);
     if (result.match_found) {
@@ -100,7 +102,8 @@ void run_loop(EngineContext& engine, RunContext& run) {
     while (!run.stop_event.is_set()) {
         try {
             if (!trigger.wait_for_next_grab(s.clock, run.stop_event, -1.0)) break;
-            handle_frame(engine, region, *grabber, status, preview, grabs, repeated, still_frames);
+            handle_frame(engine, region, *grabber, trigger, status, preview, grabs, repeated,
+                         still_frames);
         } catch (const std::exception& failure) {
             s.view.set_status_text("截图错误: " + common::describe_failure(failure));
             s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);

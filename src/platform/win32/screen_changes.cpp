@@ -1,12 +1,19 @@
 #include "platform/screen_changes.h"
 
+#include <chrono>
+
+#include "platform/duplication_watch.h"
+#include "platform/win32/d3d_duplication.h"
+
 namespace platform {
 
-// GDI tells nobody what was drawn on the desktop (the Desktop Duplication API
-// does, but only for the desktop of one adapter and not under Wine); the grab
-// loop grabs on its timer.
-ScreenChangeSupport open_screen_change_watch(const DesktopRect& /*region*/) {
-    return {nullptr, "Windows 桌面不报告画面变化"};
+// GDI tells nobody what was drawn on the desktop; the Desktop Duplication API
+// does, frame by frame, for the output that holds the region. Where it cannot
+// be had (Wine, a remote desktop, a secure desktop, a region across two
+// outputs, ...) the grab loop grabs with BitBlt on its timer and says why.
+ScreenChangeSupport open_screen_change_watch(const DesktopRect& region) {
+    return open_duplication_watch(win32::open_d3d_duplication(), region,
+                                  [] { return std::chrono::steady_clock::now(); });
 }
 
 }  // namespace platform

@@ -105,4 +105,8 @@ std::unique_ptr<ScreenGrabber> open_screen_grabber() {
     return std::make_unique<Win32ScreenGrabber>();
 }
 
+const char* screen_grab_method_name() {
+    return "BitBlt";
+}
+
 }  // namespace platform

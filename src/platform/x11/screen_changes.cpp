@@ -82,6 +82,12 @@ class DamageWatch final : public ScreenChangeWatch {
         }
     }
 
+    // DAMAGE tells where, not what: the caller grabs the region itself.
+    const WatchedPicture* copied_picture() const override { return nullptr; }
+
+    // The connection stays with the watch for the run; nothing to reopen.
+    std::optional<WatchNotice> take_notice() override { return std::nullopt; }
+
   private:
     // Reads every event that has arrived; a drawn rectangle that meets the
     // region marks a change.
@@ -113,7 +119,7 @@ ScreenChangeSupport open_screen_change_watch(const DesktopRect& region) {
     try {
         display = x11::open_display();
     } catch (const std::exception& failure) {
-        return {nullptr, std::string("无法连接 X 服务器: ") + failure.what()};
+        return {nullptr, std::string("无法连接 X 服务器: ") + failure.what(), {}};
     }
     int event_base = 0;
     int error_base = 0;
@@ -121,12 +127,14 @@ ScreenChangeSupport open_screen_change_watch(const DesktopRect& region) {
     int minor = 1;
     if (!XDamageQueryExtension(display.get(), &event_base, &error_base) ||
         !XDamageQueryVersion(display.get(), &major, &minor)) {
-        return {nullptr, "X 服务器没有 DAMAGE 扩展"};
+        return {nullptr, "X 服务器没有 DAMAGE 扩展", {}};
     }
     const x11::DesktopOrigin origin = x11::desktop_origin(display.get());
     const RootRect root_region{static_cast<long>(region.x) + origin.x,
                                static_cast<long>(region.y) + origin.y, region.width, region.height};
-    return {std::make_unique<DamageWatch>(std::move(display), event_base, root_region), {}};
+    return {std::make_unique<DamageWatch>(std::move(display), event_base, root_region),
+            {},
+            "X11 DAMAGE"};
 }
 
 }  // namespace platform

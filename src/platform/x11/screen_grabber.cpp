@@ -93,4 +93,8 @@ std::unique_ptr<ScreenGrabber> open_screen_grabber() {
     return std::make_unique<X11ScreenGrabber>();
 }
 
+const char* screen_grab_method_name() {
+    return "XShm";
+}
+
 }  // namespace platform

@@ -170,6 +170,12 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     const std::string console = e2e::read_text(log("meterlock.log"));
     EXPECT_NE(console.find("匹配成功，按下背身键(字母 w)"), std::string::npos) << console;
     EXPECT_NE(console.find("检测到匹配，松开按键(字母 d)"), std::string::npos) << console;
+    // Wine has no Desktop Duplication: the run grabs with BitBlt on its timer
+    // and says why.
+    EXPECT_NE(
+        console.find("截图方式: 每 10 ms 定时截图（DXGI 桌面复制不可用：系统未实现，如 Wine）"),
+        std::string::npos)
+        << console;
 
     const std::string windows_config = read_file(root_ / "windows" / "last_config.json");
     const std::string linux_config = read_file(root_ / "linux" / "last_config.json");

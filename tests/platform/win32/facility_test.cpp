@@ -4,12 +4,15 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/input.h"
 #include "platform/key_hook.h"
 #include "platform/monitors.h"
 #include "platform/platform_error.h"
+#include "platform/screen_changes.h"
 #include "platform/screen_grabber.h"
 #include "platform/system_info.h"
 #include "support/wait.h"
@@ -27,6 +30,40 @@ unsigned long pixel_at(const platform::BgraImage& image, int x, int y) {
         image.data + y * image.stride_bytes + x * platform::BGRA_BYTES_PER_PIXEL;
     return (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[1]) << 8) |
            p[0];
+}
+
+// ---- screen changes -------------------------------------------------------
+
+// Desktop Duplication where the system has it; elsewhere (Wine has no
+// IDXGIOutputDuplication) no watch, and the reason in the players' words.
+TEST(ScreenChanges, DuplicationWatchesOrSaysWhyNot) {
+    const platform::DesktopRect region{100, 100, 64, 48};
+    platform::ScreenChangeSupport support = platform::open_screen_change_watch(region);
+    if (!support.watch) {
+        std::printf("[ win32 ] %s\n", support.unavailable_reason.c_str());
+        EXPECT_EQ(support.unavailable_reason.rfind("DXGI 桌面复制不可用：", 0), 0U)
+            << support.unavailable_reason;
+        return;
+    }
+    EXPECT_EQ(support.source, "DXGI 桌面复制");
+    platform::WakeEvent wake;
+    EXPECT_EQ(support.watch->wait_for_change(std::chrono::steady_clock::now(), &wake),
+              platform::ChangeWait::Changed);  // nothing grabbed yet
+    EXPECT_EQ(support.watch->copied_picture(), nullptr);
+    wake.set();
+    EXPECT_EQ(support.watch->wait_for_change(
+                  std::chrono::steady_clock::now() + std::chrono::seconds(5), &wake),
+              platform::ChangeWait::Woken);
+}
+
+// A region off the screen is never duplicated.
+TEST(ScreenChanges, ARegionPastTheScreenHasNoWatch) {
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const platform::ScreenChangeSupport support =
+        platform::open_screen_change_watch({width - 10, 0, 64, 48});
+    EXPECT_EQ(support.watch, nullptr);
+    EXPECT_EQ(support.unavailable_reason.rfind("DXGI 桌面复制不可用：", 0), 0U)
+        << support.unavailable_reason;
 }
 
 // ---- screen grabber -------------------------------------------------------
