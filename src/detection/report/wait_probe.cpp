@@ -28,7 +28,7 @@ std::uint32_t WaitProbe::time_ms(Clock::time_point at) const {
 }
 
 void WaitProbe::run() {
-    platform::set_current_thread_role(platform::ThreadRole::FramePath);
+    platform::set_current_thread_role(platform::ThreadRole::Capture);
     const platform::TimingScope fine_timing;
     // One wait: asked for `requested`, ended at its deadline or woken to stop.
     const auto measure = [this](std::chrono::milliseconds requested, FigureRing<RING_SIZE>& ring) {
