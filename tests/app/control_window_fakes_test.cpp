@@ -264,12 +264,7 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
 TEST_F(ControlWindowFakesTest, ARunHoldsTheHookAndSaysWhenTheSystemDroppedIt) {
     const ControlLayout& w = gui_->widgets();
     key_hook_->set_own_events(platform::fake::FakeKeyHook::OwnEvents::PassHooks);
-    gui_->update_region(0, 0, 64, 48);
-    fs::create_directories("model");
-    QImage picture(16, 12, QImage::Format_RGB888);
-    picture.fill(QColor(30, 200, 10));
-    ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
-    gui_->update_resolution();
+    use_solid_template();
     const std::size_t hooks_before = key_hook_->hook_count();
 
     w.start_btn->click();
@@ -292,13 +287,8 @@ TEST_F(ControlWindowFakesTest, ARunHoldsTheHookAndSaysWhenTheSystemDroppedIt) {
 // and the reactions, and the figures beside it count them.
 TEST_F(ControlWindowFakesTest, PlotFollowsTheRunAndCountsItsReactions) {
     const ControlLayout& w = gui_->widgets();
-    screen_.set_fill({10, 200, 30, 255});  // BGRA: the template's colour
-    gui_->update_region(0, 0, 64, 48);
-    fs::create_directories("model");
-    QImage picture(16, 12, QImage::Format_RGB888);
-    picture.fill(QColor(30, 200, 10));
-    ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
-    gui_->update_resolution();
+    screen_.set_fill(TEMPLATE_FILL);
+    use_solid_template();
     EXPECT_EQ(w.reaction_count_label->text(), QStringLiteral("本次反应: 0 次"));
     EXPECT_EQ(w.shot_peak_label->text(), QStringLiteral("最近一球峰值: -"));
 

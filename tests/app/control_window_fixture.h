@@ -3,11 +3,16 @@
 // The control window on the fake platform (scripted screen, fake keyboard and
 // input, recorded dialogs) in a scratch working folder of its own, where it
 // reads and writes its settings files.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,19 @@ class ControlWindowFixture : public ::testing::Test {
         gui_ = std::make_unique<ScreenMatcherGUI>(root_.get(), services);
         return *gui_;
     }
+    // A region on the fake screen and a solid 16x12 template of the colour
+    // TEMPLATE_FILL, loaded as the 1K template: a run on a screen filled with
+    // TEMPLATE_FILL matches at once.
+    static constexpr std::array<std::uint8_t, 4> TEMPLATE_FILL{10, 200, 30, 255};  // BGRA
+    void use_solid_template() {
+        gui_->update_region(0, 0, 64, 48);
+        std::filesystem::create_directories("model");
+        QImage picture(16, 12, QImage::Format_RGB888);
+        picture.fill(QColor(TEMPLATE_FILL[2], TEMPLATE_FILL[1], TEMPLATE_FILL[0]));
+        ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
+        gui_->update_resolution();
+    }
+
     // Closes the window as a player would (the closing sequence saves).
     void close_window() {
         if (root_) root_->close();

@@ -161,13 +161,8 @@ TEST_F(PerformanceWindowTest, ShowsTheEngineFiguresAndCopiesThemWithThePcFacts) 
 // A run of the control window on the fake screen, which shows the template:
 // the window follows it live with the run's own figures.
 TEST_F(PerformanceWindowTest, FollowsARunOfTheControlWindow) {
-    screen_.set_fill({10, 200, 30, 255});  // BGRA: the template's colour
-    gui_->update_region(0, 0, 64, 48);
-    fs::create_directories("model");
-    QImage picture(16, 12, QImage::Format_RGB888);
-    picture.fill(QColor(30, 200, 10));
-    ASSERT_TRUE(picture.save(QStringLiteral("model/1k.png")));
-    gui_->update_resolution();
+    screen_.set_fill(TEMPLATE_FILL);
+    use_solid_template();
     PerformanceWindow* window = open_from_the_control_window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->shown_value(QStringLiteral("截图方式")), QStringLiteral("尚未开始识别"));
