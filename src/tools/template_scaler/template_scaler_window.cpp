@@ -181,6 +181,12 @@ void TemplateScalerWindow::calculate_and_report(ScaleReport report) {
             messages_.show_error(TITLE_ERROR, QStringLiteral("请输入有效的数字"));
             return;
         }
+        // A screen of no pixels gives a template of none (or of minus one):
+        // refused before anything is computed or written into the fields.
+        if (*width <= 0 || *height <= 0) {
+            messages_.show_error(TITLE_ERROR, QStringLiteral("宽度和高度必须大于0"));
+            return;
+        }
         const PixelSize target{*width, *height};
         const ScaleResult result = calculate_scale(template_size, target);
         const QString width_scale = q(format_scale(result.width_scale));

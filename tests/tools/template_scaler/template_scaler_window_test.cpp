@@ -265,6 +265,8 @@ TEST_F(TemplateScalerWindowTest, InvalidNumbersAreRefusedWithAnErrorDialog) {
         {"update_target_size", "target_width", "0", "宽度和高度必须大于0"},
         {"update_target_size", "target_height", "-1080", "宽度和高度必须大于0"},
         {"calculate_scale_ratio", "target_width", "12.5", "请输入有效的数字"},
+        {"calculate_scale_ratio", "target_width", "0", "宽度和高度必须大于0"},
+        {"calculate_scale_ratio", "target_height", "-5", "宽度和高度必须大于0"},
         {"preview_scaled_template", "manual_width", "", "请输入有效的目标尺寸"},
         {"preview_scaled_template", "manual_height", "67px", "请输入有效的目标尺寸"},
         {"preview_scaled_template", "manual_width", "0", "宽度和高度必须大于0"},
@@ -291,22 +293,27 @@ TEST_F(TemplateScalerWindowTest, InvalidNumbersAreRefusedWithAnErrorDialog) {
     }
 }
 
-TEST_F(TemplateScalerWindowTest, ATargetOfZeroCalculatesSizeZeroWhichThePreviewRefuses) {
+// A screen of no pixels is refused before the calculation: the calculated
+// size keeps what it was (never "-1x0"), and nothing can be previewed from it.
+TEST_F(TemplateScalerWindowTest, ATargetBelowOnePixelIsRefusedBeforeTheCalculation) {
     choose_template(write_image(QStringLiteral("图标.png"), red_template(100, 50)));
-    messages_.messages.clear();
-    entry("target_width").setText(QStringLiteral("0"));
-    entry("target_height").setText(QStringLiteral("0"));
+    const QString width_before = entry("manual_width").text();
+    const QString height_before = entry("manual_height").text();
+    const QString status_before = status();
+    for (const char* value : {"0", "-5"}) {
+        SCOPED_TRACE(value);
+        messages_.messages.clear();
+        entry("target_width").setText(QString::fromUtf8(value));
+        entry("target_height").setText(QStringLiteral("0"));
 
-    click("calculate_scale_ratio");
-    EXPECT_EQ(take_single_message().title, QStringLiteral("缩放比例计算结果"));
-    EXPECT_EQ(entry("manual_width").text(), QStringLiteral("0"));
-    EXPECT_EQ(entry("manual_height").text(), QStringLiteral("0"));
-    EXPECT_EQ(status(), QStringLiteral("已计算缩放比例 - 屏幕比例 宽: 0.0000, 高: 0.0000"));
-
-    click("preview_scaled_template");
-    const auto message = take_single_message();
-    EXPECT_EQ(message.kind, MessageKind::error);
-    EXPECT_EQ(message.text, QStringLiteral("宽度和高度必须大于0"));
+        click("calculate_scale_ratio");
+        const auto message = take_single_message();
+        EXPECT_EQ(message.kind, MessageKind::error);
+        EXPECT_EQ(message.text, QStringLiteral("宽度和高度必须大于0"));
+        EXPECT_EQ(entry("manual_width").text(), width_before);
+        EXPECT_EQ(entry("manual_height").text(), height_before);
+        EXPECT_EQ(status(), status_before);
+    }
     EXPECT_FALSE(app_->scaled_template().has_value());
 }
 
