@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -78,9 +80,42 @@ TEST_F(KeySelectorTest, TabsInCatalogueOrderWithEveryKeyOnce) {
         EXPECT_EQ(labels, expected);
         EXPECT_EQ(buttons, 101);
         EXPECT_EQ(tabs->currentIndex(), 0);
-        EXPECT_EQ(selector.dialog()->minimumSize(), QSize(700, 500));
         EXPECT_TRUE(selector.dialog()->isModal());
     });
+}
+
+// The keyboard's full size where the screen has room; inside a 640x480 work
+// area (the dialog would be 700x500 and more) it shrinks to the work area and
+// scrolls, every button still reachable by scrolling.
+TEST_F(KeySelectorTest, TheDialogFitsTheWorkAreaOfItsScreen) {
+    struct Case {
+        const char* name;
+        QRect available;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a 1920x1080 screen", QRect(0, 0, 1920, 1040), false},
+        {"a 640x480 screen", QRect(0, 0, 640, 480), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_and([&c](KeySelector& selector) {
+            QDialog* dialog = selector.dialog();
+            ASSERT_NE(selector.screen_fit(), nullptr);
+            selector.screen_fit()->set_work_area([&c] { return c.available; });
+            EXPECT_TRUE(c.available.contains(dialog->frameGeometry()))
+                << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+            auto* scroll = dialog->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_GE(scroll->widget()->width(), 700);
+            EXPECT_GE(scroll->widget()->height(), 500);
+            const bool scrolls = scroll->horizontalScrollBar()->maximum() > 0 ||
+                                 scroll->verticalScrollBar()->maximum() > 0;
+            EXPECT_EQ(scrolls, c.scrolls);
+            // The buttons at the bottom are inside the scrolled content.
+            EXPECT_TRUE(scroll->widget()->isAncestorOf(selector.press_key_button()));
+        });
+    }
 }
 
 TEST_F(KeySelectorTest, KeyClicksDeliverIdentifierAndLabel) {

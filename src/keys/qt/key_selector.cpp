@@ -14,11 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "keys/key_catalogue.h"
 #include "keys/qt/key_press_mapping.h"
+#include "ui/screen_fit.h"
 #include "ui/theme.h"
 
 namespace keys {
@@ -117,12 +119,24 @@ void KeySelector::show_keyboard_layout() {
     dialog_ = dialog;
     dialog->setWindowTitle(title_);
     dialog->setModal(true);
-    dialog->resize(DIALOG_WIDTH_PX, DIALOG_HEIGHT_PX);
-    dialog->setMinimumSize(DIALOG_WIDTH_PX, DIALOG_HEIGHT_PX);
     // The look comes from the application's theme (ui::apply_application_theme),
     // like every other dialog of the program.
 
-    auto* layout = new QVBoxLayout(dialog);
+    // The keyboard wants DIALOG_WIDTH_PX x DIALOG_HEIGHT_PX; on a smaller
+    // screen (640x480) the dialog shrinks to the work area and its content
+    // scrolls, every key and button still reachable.
+    auto* frame = new QVBoxLayout(dialog);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    frame->addWidget(scroll);
+    auto* content = new QWidget;
+    content->setMinimumSize(DIALOG_WIDTH_PX, DIALOG_HEIGHT_PX);
+    // The scroll area's viewport is no dialog: the theme's background by name.
+    content->setObjectName(QString::fromLatin1(ui::THEMED_WINDOW_NAME));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(EDGE_MARGIN_PX, HEADER_SPACE_PX, EDGE_MARGIN_PX, EDGE_MARGIN_PX);
     layout->setSpacing(HEADER_SPACE_PX);
 
@@ -150,6 +164,9 @@ void KeySelector::show_keyboard_layout() {
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    scroll->setWidget(content);
+    screen_fit_ = new ui::ScreenFit(*dialog, *scroll, *content);
+    screen_fit_->setParent(dialog);  // goes with the dialog
 
     // exec() runs a nested event loop: the rest of the GUI keeps drawing but
     // takes no input until the dialog closes (key click, "取消" or close button).

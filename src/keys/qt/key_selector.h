@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTabWidget>
 
+#include "ui/screen_fit.h"
+
 class QWidget;
 
 namespace keys {
@@ -45,6 +47,8 @@ class KeySelector : public QObject {
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* press_key_button() const { return press_key_button_; }
     QLabel* header() const { return header_; }
+    // Keeps the open dialog inside its screen's work area; nullptr when closed.
+    ui::ScreenFit* screen_fit() const { return screen_fit_; }
 
     // "按下要使用的键": the next key press picks the key (Escape stops waiting).
     void start_key_capture();
@@ -66,6 +70,7 @@ class KeySelector : public QObject {
     QPointer<QTabWidget> tabs_;
     QPointer<QLabel> header_;
     QPointer<QPushButton> press_key_button_;
+    QPointer<ui::ScreenFit> screen_fit_;
     QString current_key_;
     bool is_listening_ = false;
     bool capturing_key_ = false;
