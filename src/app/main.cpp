@@ -73,6 +73,14 @@ int main(int argc, char* argv[]) {
         QMessageBox::warning(nullptr, QStringLiteral("程序已在运行"), message);
         return 1;
     }
+    // Two instances would tap keys against the same game: a start that
+    // cannot tell whether it is the second is refused, with the reason.
+    if (instance_lock.outcome() == app::FolderInstanceLock::Outcome::Unavailable) {
+        const QString message = app::instance_lock_unavailable_message();
+        common::stdout_console().print_line(message.toStdString());
+        QMessageBox::warning(nullptr, QStringLiteral("无法创建实例锁"), message);
+        return 1;
+    }
     app::ControlWindow root;
     app::ScreenMatcherGUI gui(&root, app::default_gui_services(key_guardian));
     root.show();

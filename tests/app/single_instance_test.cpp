@@ -89,5 +89,49 @@ TEST(FolderInstanceLock, ALeftLockNamingThisProcessDoesNotBlock) {
     EXPECT_EQ(lock.outcome(), Outcome::Acquired);
 }
 
+// A folder that takes no lock file (here one that is not there: a read-only
+// folder would not stop root): the rule holds through the lock in the
+// temporary folder, for this and another process, and for another spelling
+// of the same folder.
+TEST(FolderInstanceLock, AFolderThatTakesNoLockFileIsLockedInTheTemporaryFolder) {
+    test_support::ScratchDirectory dir("instance_no_file");
+    const QString folder = folder_of(dir) + QStringLiteral("/gone");
+    const QString fallback = instance_lock_fallback_path(folder);
+    {
+        const FolderInstanceLock first(folder);
+        ASSERT_EQ(first.outcome(), Outcome::Acquired);
+        EXPECT_TRUE(QFile::exists(fallback));
+        EXPECT_EQ(FolderInstanceLock(folder_of(dir) + QStringLiteral("/x/../gone")).outcome(),
+                  Outcome::HeldElsewhere);
+        ChildProcess second([&](const ChildProcess::Report&) {
+            return FolderInstanceLock(folder).outcome() == Outcome::HeldElsewhere ? 0 : 1;
+        });
+        EXPECT_EQ(WEXITSTATUS(second.wait()), 0);
+    }
+    EXPECT_FALSE(QFile::exists(fallback));
+    EXPECT_EQ(FolderInstanceLock(folder).outcome(), Outcome::Acquired);
+}
+
+// Neither lock can be made (the temporary folder takes no file either: a
+// plain file stands where it should be): the outcome says so (the program
+// then refuses to start, with the message), never "acquired".
+TEST(FolderInstanceLock, NoLockAnywhereIsUnavailable) {
+    test_support::ScratchDirectory dir("instance_no_lock");
+    const QString not_a_folder = folder_of(dir) + QStringLiteral("/temp_is_a_file");
+    QFile file(not_a_folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray temp_before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", not_a_folder.toUtf8());
+    const Outcome outcome = FolderInstanceLock(folder_of(dir) + QStringLiteral("/gone")).outcome();
+    if (temp_before.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", temp_before);
+    }
+    EXPECT_EQ(outcome, Outcome::Unavailable);
+    EXPECT_TRUE(instance_lock_unavailable_message().startsWith(QStringLiteral("无法创建实例锁")));
+}
+
 }  // namespace
 }  // namespace app
