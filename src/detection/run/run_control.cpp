@@ -182,11 +182,13 @@ void RunControl::spawn(const std::shared_ptr<RunContext>& run, platform::ThreadR
 void RunControl::stop_run() {
     EngineServices& s = engine_.services;
     s.console.print_line("[停止] 开始停止识别...");
-    current_run_->stop();
-    engine_.run_state.begin_stop();
+    // Said before the run's threads are told: a loop that ends at once puts
+    // "开启识别" back after this, never before it.
     s.view.set_start_button_text("停止中...");
     s.view.set_start_button_state(ButtonState::Disabled);
     s.view.set_status_text("正在停止识别...");
+    current_run_->stop();
+    engine_.run_state.begin_stop();
     schedule_cleanup(current_run_, CLEANUP_DELAY, std::chrono::milliseconds{0});
 }
 
