@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <opencv2/core.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -16,8 +15,8 @@
 #include "common/console.h"
 #include "imaging/template_paths.h"
 #include "keys/key_guard.h"
-#include "platform/monitors.h"
 #include "settings/files_folder.h"
+#include "ui/display_check.h"
 #include "ui/qt_translations.h"
 #include "ui/theme.h"
 
@@ -25,16 +24,7 @@ int main(int argc, char* argv[]) {
     if (argc == 2 && std::string_view(argv[1]) == keys::KEY_GUARDIAN_FLAG) {
         return keys::run_key_guardian();
     }
-    // Qt's own answer to a missing display is an English abort; say it in one
-    // line instead. Qt's windowless platforms (offscreen, minimal) need none.
-    const char* qt_platform = std::getenv("QT_QPA_PLATFORM");
-    const bool windowless =
-        qt_platform != nullptr && (std::string_view(qt_platform) == "offscreen" ||
-                                   std::string_view(qt_platform) == "minimal");
-    if (!windowless && !platform::desktop_available()) {
-        common::stdout_console().print_line("无法连接到显示器（没有可用的图形桌面），程序退出");
-        return 1;
-    }
+    if (!ui::windows_can_open_or_say_why()) return 1;
     // Started first and ended last: whatever key the program leaves down,
     // however it ends, the guardian releases.
     std::shared_ptr<platform::GuardianChannel> key_guardian;
