@@ -27,10 +27,7 @@ constexpr int OUTER_SPACE_PX = 10;
 constexpr int ROW_SPACE_PX = 5;
 
 QPushButton* themed_button(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(ui::theme_font(BUTTON_POINT_SIZE, ui::FontWeight::Bold));
-    button->setStyleSheet(ui::themed_button_style(BUTTON_POINT_SIZE));
-    return button;
+    return ui::themed_button(text, BUTTON_POINT_SIZE, parent);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QPushButton>
 #include <QStringList>
 
 namespace ui {
@@ -104,6 +105,13 @@ void apply_application_theme() {
     load_bundled_fonts();
     QApplication::setFont(theme_font(BASE_POINT_SIZE));
     qApp->setStyleSheet(application_style_sheet());
+}
+
+QPushButton* themed_button(const QString& text, int point_size, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(theme_font(point_size, FontWeight::Bold));
+    button->setStyleSheet(themed_button_style(point_size));
+    return button;
 }
 
 }  // namespace ui

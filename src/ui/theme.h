@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QPushButton;
+class QWidget;
+
 namespace ui {
 
 // Colours of the dark orange theme.
@@ -43,5 +46,8 @@ void apply_application_theme();
 // Style sheet of the themed push buttons (orange, white bold text, raised
 // border, lighter while hovered, darker and sunken while pressed).
 QString themed_button_style(int point_size);
+
+// A push button in that style, its bold theme font of `point_size`.
+QPushButton* themed_button(const QString& text, int point_size, QWidget* parent);
 
 }  // namespace ui
