@@ -7,7 +7,6 @@
 namespace app {
 namespace {
 
-constexpr int BASE_POINT_SIZE = 9;
 constexpr int GROUP_TITLE_POINT_SIZE = 10;
 
 QString latin(const char* text) {
@@ -17,7 +16,7 @@ QString latin(const char* text) {
 }  // namespace
 
 void setup_basketball_theme(QWidget* root) {
-    root->setFont(ui::theme_font(BASE_POINT_SIZE));
+    root->setFont(ui::theme_font(ui::BASE_POINT_SIZE));
     QString sheet = QStringLiteral(
         "QWidget#control_root, QFrame { background: BG; }"
         "QGroupBox { background: BG; border: 2px outset ORANGE; margin-top: 1.2em;"
@@ -40,7 +39,7 @@ void setup_basketball_theme(QWidget* root) {
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     sheet.replace(QStringLiteral("TITLE_SIZE"), QString::number(GROUP_TITLE_POINT_SIZE))
-        .replace(QStringLiteral("BASE_SIZE"), QString::number(BASE_POINT_SIZE))
+        .replace(QStringLiteral("BASE_SIZE"), QString::number(ui::BASE_POINT_SIZE))
         .replace(QStringLiteral("FIELD"), latin(ui::THEME_FIELD))
         .replace(QStringLiteral("BG"), latin(ui::THEME_BACKGROUND))
         .replace(QStringLiteral("ORANGE"), latin(ui::THEME_ORANGE))
@@ -49,7 +48,7 @@ void setup_basketball_theme(QWidget* root) {
     const QString checked_button =
         QStringLiteral("QPushButton:checked { background: %1; border: 2px inset %2; }")
             .arg(latin(ui::THEME_BUTTON_PRESSED), latin(ui::THEME_TEXT));
-    root->setStyleSheet(sheet + ui::themed_button_style(BASE_POINT_SIZE) + checked_button);
+    root->setStyleSheet(sheet + ui::themed_button_style(ui::BASE_POINT_SIZE) + checked_button);
 }
 
 QString entry_style(EntryLook look) {

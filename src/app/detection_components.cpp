@@ -4,15 +4,12 @@
 
 #include "common/console.h"
 #include "ui/image_windows.h"
+#include "ui/qt_text.h"
 
 namespace app {
-namespace {
+using ui::q;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Opened at the start of a run, before any match: it says so rather than
 // showing nothing (or, to a player's eye, a stale picture). The resize that

@@ -13,11 +13,14 @@
 
 #include "app/diagnostic_facts.h"
 #include "detection/report/wait_probe.h"
+#include "ui/qt_text.h"
 #include "ui/theme.h"
 #include "ui/window_lifetime.h"
 #include "ui/window_placement.h"
 
 namespace app {
+using ui::q;
+
 namespace {
 
 constexpr int TEXT_POINT_SIZE = 10;
@@ -25,10 +28,6 @@ constexpr int BUTTON_POINT_SIZE = 9;
 constexpr int OUTER_SPACE_PX = 12;
 constexpr int ROW_SPACE_PX = 6;
 constexpr int COLUMN_SPACE_PX = 16;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* themed_label(const QString& text, const char* colour, ui::FontWeight weight,
                      QWidget* parent) {

@@ -4,15 +4,14 @@
 #include "imaging/template_scaling.h"
 #include "settings/template_paths.h"
 #include "ui/message_dialogs.h"
+#include "ui/qt_text.h"
 
 namespace app {
+using ui::q;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

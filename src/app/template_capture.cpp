@@ -9,15 +9,14 @@
 #include "settings/template_paths.h"
 #include "ui/message_dialogs.h"
 #include "ui/path_text.h"
+#include "ui/qt_text.h"
 
 namespace app {
+using ui::q;
+
 namespace {
 
 constexpr double BYTES_PER_MB = 1024.0 * 1024.0;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

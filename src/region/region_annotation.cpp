@@ -2,15 +2,13 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "region/region_geometry.h"
+
 namespace region {
 namespace {
 
 const cv::Scalar GREEN(0, 255, 0);
 constexpr int FRAME_THICKNESS = 2;
-
-std::string point_text(long long x, long long y) {
-    return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
 
 }  // namespace
 

@@ -14,11 +14,11 @@ constexpr int LABEL_POINT_MAX = 12;
 constexpr int LABEL_WIDTH_PER_POINT_PX = 100;
 constexpr std::size_t MIN_CPU_NAME_CHARS = 3;
 
+}  // namespace
+
 std::string point_text(long long x, long long y) {
     return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
-
-}  // namespace
 
 std::optional<DesktopRect> bounds_of(const std::vector<DesktopRect>& monitors) {
     if (monitors.empty()) {

@@ -8,6 +8,9 @@
 
 namespace region {
 
+// A desktop point as the notes write it: "(x,y)".
+std::string point_text(long long x, long long y);
+
 using platform::DesktopRect;
 
 // The rectangle that covers every monitor; nothing for an empty list.

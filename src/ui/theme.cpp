@@ -63,7 +63,6 @@ QString themed_button_style(int point_size) {
 
 namespace {
 
-constexpr int BASE_POINT_SIZE = 9;
 constexpr int GROUP_TITLE_POINT_SIZE = 10;
 
 }  // namespace

@@ -29,7 +29,6 @@ constexpr int ITEM_SPACE_PX = 5;
 constexpr int TITLE_ICON_PX = 32;
 constexpr int TITLE_POINT_SIZE = 16;
 constexpr int CREDIT_POINT_SIZE = 11;
-constexpr int BASE_POINT_SIZE = 9;
 constexpr int CPU_LABEL_WRAP_PX = 600;
 constexpr int THRESHOLD_ENTRY_CHARS = 6;
 constexpr int STATUS_WRAP_PX = 600;
@@ -255,18 +254,18 @@ QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
     auto* group = titled_group(QStringLiteral("识别状态"), parent);
     auto* column = new QVBoxLayout(group);
     set_group_margins(column);
-    w.cpu_info_label =
-        coloured_label(QString(), ui::THEME_ORANGE, BASE_POINT_SIZE, ui::FontWeight::Normal, group);
+    w.cpu_info_label = coloured_label(QString(), ui::THEME_ORANGE, ui::BASE_POINT_SIZE,
+                                      ui::FontWeight::Normal, group);
     w.cpu_info_label->setWordWrap(true);
     w.cpu_info_label->setMaximumWidth(CPU_LABEL_WRAP_PX);
     column->addWidget(w.cpu_info_label);
 
-    w.status_label = coloured_label(QStringLiteral("就绪"), ui::THEME_TEXT, BASE_POINT_SIZE,
+    w.status_label = coloured_label(QStringLiteral("就绪"), ui::THEME_TEXT, ui::BASE_POINT_SIZE,
                                     ui::FontWeight::Normal, group);
     w.status_label->setWordWrap(true);
     w.status_label->setMaximumWidth(STATUS_WRAP_PX);
     column->addWidget(w.status_label);
-    w.failure_label = coloured_label(QString(), ui::THEME_ERROR_FIELD, BASE_POINT_SIZE,
+    w.failure_label = coloured_label(QString(), ui::THEME_ERROR_FIELD, ui::BASE_POINT_SIZE,
                                      ui::FontWeight::Bold, group);
     w.failure_label->setWordWrap(true);
     w.failure_label->setMaximumWidth(STATUS_WRAP_PX);
@@ -275,8 +274,8 @@ QGroupBox* create_status_group(ControlLayout& w, QWidget* parent) {
 
     auto* readout_row = row_layout();
     w.match_value_label = coloured_label(QStringLiteral("匹配度: -"), ui::THEME_TEXT,
-                                         BASE_POINT_SIZE, ui::FontWeight::Bold, group);
-    w.fps_label = coloured_label(QStringLiteral("FPS: 0"), ui::THEME_TEXT, BASE_POINT_SIZE,
+                                         ui::BASE_POINT_SIZE, ui::FontWeight::Bold, group);
+    w.fps_label = coloured_label(QStringLiteral("FPS: 0"), ui::THEME_TEXT, ui::BASE_POINT_SIZE,
                                  ui::FontWeight::Bold, group);
     readout_row->addWidget(w.match_value_label);
     readout_row->addSpacing(4 * ITEM_SPACE_PX);

@@ -5,14 +5,16 @@
 #include <exception>
 #include <utility>
 
+#include "common/time_units.h"
 #include "detection/clock.h"
 #include "detection/engine_context.h"
 #include "detection/stop_signal.h"
 
 namespace detection {
-namespace {
 
-constexpr double MS_PER_S = 1000.0;
+using common::MS_PER_S;
+
+namespace {
 
 std::string timed_pace(double period_s) {
     return period_s > 0.0

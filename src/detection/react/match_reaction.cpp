@@ -5,13 +5,14 @@
 
 #include "common/console.h"
 #include "common/text_format.h"
+#include "common/time_units.h"
 #include "platform/thread_priority.h"
 
 namespace detection {
 
-namespace {
+using common::MS_PER_S;
 
-constexpr double MS_PER_S = 1000.0;
+namespace {
 
 double latency_ms_since(double frame_s, double event_s) {
     return (event_s - frame_s) * MS_PER_S;

@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/time_units.h"
+
 namespace detection {
+
+using common::MS_PER_S;
+
 namespace {
 
-constexpr double MS_PER_S = 1000.0;
 constexpr const char* STAGE_LOG_VARIABLE = "METERLOCK_STAGE_LOG";
 
 double span_ms(double from_s, double to_s) {

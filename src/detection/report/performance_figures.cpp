@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
-namespace detection {
-namespace {
+#include "common/time_units.h"
 
-constexpr double MS_PER_S = 1000.0;
+namespace detection {
+
+using common::MS_PER_S;
+
+namespace {
 
 std::uint32_t window_ms(double window_s) {
     return static_cast<std::uint32_t>(std::lround(window_s * MS_PER_S));

@@ -16,15 +16,14 @@
 #include "ui/image_windows.h"
 #include "ui/mat_image.h"
 #include "ui/message_dialogs.h"
+#include "ui/qt_text.h"
 
 namespace region {
+using ui::q;
+
 namespace {
 
 constexpr int PLAIN_PREVIEW_MAX_WIDTH_PX = 400;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 ParsedRegion parse(const RegionTexts& t) {
     return parse_region_texts(t.x, t.y, t.width, t.height);

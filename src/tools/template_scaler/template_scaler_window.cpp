@@ -27,9 +27,12 @@
 #include "ui/image_windows.h"
 #include "ui/mat_image.h"
 #include "ui/path_text.h"
+#include "ui/qt_text.h"
 
 namespace template_scaler {
 namespace {
+
+using ui::q;
 
 constexpr int WINDOW_WIDTH_PX = 800;
 constexpr int WINDOW_HEIGHT_PX = 600;
@@ -37,10 +40,6 @@ constexpr int PREVIEW_WINDOW_MAX_WIDTH_PX = 800;
 
 const QString TITLE_HINT = QStringLiteral("提示");
 const QString TITLE_ERROR = QStringLiteral("错误");
-
-QString q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QString q(long long number) {
     return QString::number(number);
