@@ -47,6 +47,7 @@ ExternalProject_Add(meterlock_windows
     CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${METERLOCK_WINSDK_DIR}/winsdk-toolchain.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DMETERLOCK_UNITY_BUILD=${METERLOCK_UNITY_BUILD}
         ${cross_flags_arg}
         -DMETERLOCK_BUILD_BENCH=OFF
         ${launcher_arg}

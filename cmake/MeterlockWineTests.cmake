@@ -35,6 +35,7 @@ ExternalProject_Add(platform_win32
     CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DMETERLOCK_UNITY_BUILD=${METERLOCK_UNITY_BUILD}
         ${cross_flags_arg}
         -DMETERLOCK_PLATFORM_ONLY=ON
         -DMETERLOCK_BUILD_BENCH=OFF

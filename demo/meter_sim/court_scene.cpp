@@ -13,8 +13,8 @@ constexpr std::uint64_t COURT_SEED = 0x636f757274ULL;
 // camera bob up and down.
 constexpr int PERIOD_PX = 1400;
 constexpr int VERTICAL_SLACK_PX = 60;
-constexpr int PLANK_HEIGHT_PX = 18;
-constexpr int PLANK_SHADE_SPREAD = 22;
+constexpr int COURT_PLANK_HEIGHT_PX = 18;
+constexpr int COURT_PLANK_SHADE_SPREAD = 22;
 constexpr int NOISE_SPREAD = 14;
 constexpr double GRAIN_AMPLITUDE = 9.0;
 const cv::Scalar WOOD_BGR{60, 125, 190};
@@ -60,9 +60,9 @@ cv::Mat draw_tile() {
     const int height = WINDOW_HEIGHT_PX + VERTICAL_SLACK_PX;
     cv::Mat tile(height, PERIOD_PX, CV_8UC3);
     cv::RNG rng(COURT_SEED);
-    for (int top = 0; top < height; top += PLANK_HEIGHT_PX) {
-        const int shade = rng.uniform(-PLANK_SHADE_SPREAD, PLANK_SHADE_SPREAD + 1);
-        const int rows = std::min(PLANK_HEIGHT_PX, height - top);
+    for (int top = 0; top < height; top += COURT_PLANK_HEIGHT_PX) {
+        const int shade = rng.uniform(-COURT_PLANK_SHADE_SPREAD, COURT_PLANK_SHADE_SPREAD + 1);
+        const int rows = std::min(COURT_PLANK_HEIGHT_PX, height - top);
         const double phase = rng.uniform(0.0, TWO_PI);
         const double wavelength = rng.uniform(60.0, 140.0);
         for (int y = top; y < top + rows; ++y) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace matching::testing;
 
-struct Case {
+struct RefutationCase {
     std::string name;
     cv::Mat frame;
     cv::Mat templ;
@@ -39,7 +39,7 @@ cv::Mat squares(cv::Size size, int side, std::uint64_t seed) {
 
 // Copies of a piece of the frame at an offset that no block grid lines up
 // with, with a little damage: the best value is small but not 0.
-Case cut_from(std::string name, const cv::Mat& frame, cv::Rect piece, int damage_px) {
+RefutationCase cut_from(std::string name, const cv::Mat& frame, cv::Rect piece, int damage_px) {
     cv::Mat templ = frame(piece).clone();
     cv::RNG rng(piece.x * 31 + piece.y);
     for (int i = 0; i < damage_px; ++i) {
@@ -48,8 +48,8 @@ Case cut_from(std::string name, const cv::Mat& frame, cv::Rect piece, int damage
     return {std::move(name), frame, templ};
 }
 
-std::vector<Case> cases() {
-    std::vector<Case> list;
+std::vector<RefutationCase> refutation_cases() {
+    std::vector<RefutationCase> list;
     const cv::Size templ_sizes[] = {{1, 1}, {1, 9}, {9, 1}, {3, 5}, {13, 9}, {17, 31}, {33, 17}};
     std::uint64_t seed = 500;
     for (const cv::Size ts : templ_sizes) {
@@ -105,7 +105,7 @@ std::vector<double> caps_around(double best) {
 TEST(BlockRefutation, SettlesExactlyOrRefutesOnlyWithProofAgainstBruteForce) {
     const kernels::Kernels& k = kernels::best_kernels();
     int settled = 0, refuted = 0;
-    for (const Case& c : cases()) {
+    for (const RefutationCase& c : refutation_cases()) {
         const Reference ref = brute_force(c.frame, c.templ);
         const double energy = cv::norm(c.templ, cv::NORM_L2SQR);
         if (energy == 0.0) continue;
@@ -152,7 +152,7 @@ cv::Mat value_map(const cv::Mat& frame, const cv::Mat& templ) {
 TEST(BlockRefutation, NoRuledOutGroupHoldsAWindowWithinTheCap) {
     const kernels::Kernels& k = kernels::best_kernels();
     long ruled_out_groups = 0;
-    for (const Case& c : cases()) {
+    for (const RefutationCase& c : refutation_cases()) {
         const auto energy = static_cast<std::uint64_t>(cv::norm(c.templ, cv::NORM_L2SQR));
         if (energy == 0) continue;
         const cv::Mat values = value_map(c.frame, c.templ);
@@ -180,7 +180,7 @@ TEST(BlockRefutation, NoRuledOutGroupHoldsAWindowWithinTheCap) {
 // Through the decision a run takes: the same answers as brute force whether
 // the first pass settles the frame or leaves it to the full search.
 TEST(BlockRefutation, DecisionsMatchBruteForceAroundTheBand) {
-    for (const Case& c : cases()) {
+    for (const RefutationCase& c : refutation_cases()) {
         const Reference ref = brute_force(c.frame, c.templ);
         const double best = 1.0 - ref.value;
         for (const double threshold :

@@ -12,16 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "matching/fourier_correlation.h"
+#include "random_image.h"
 
 namespace matching {
 namespace {
 
-cv::Mat random_image(cv::Size size, std::uint64_t seed, int low = 0, int high = 256) {
-    cv::Mat image(size, CV_8UC3);
-    cv::RNG rng(seed);
-    rng.fill(image, cv::RNG::UNIFORM, low, high);
-    return image;
-}
+using testing::random_image;
 
 std::int64_t exact_correlation(const cv::Mat& frame, const cv::Mat& templ, int x, int y) {
     std::int64_t sum = 0;

@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "matching/pyramid.h"
+#include "random_image.h"
 
 namespace matching {
 namespace {
 
-cv::Mat random_image(cv::Size size, std::uint64_t seed) {
-    cv::Mat image(size, CV_8UC3);
-    cv::RNG rng(seed);
-    rng.fill(image, cv::RNG::UNIFORM, 0, 256);
-    return image;
-}
+using testing::random_image;
 
 TEST(Pyramid, PyrDownEqualsOpenCvOnEveryBorderCase) {
     const cv::Size sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2},   {3, 3},   {4, 5},

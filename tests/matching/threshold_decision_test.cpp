@@ -24,7 +24,7 @@ using namespace matching::testing;
 // is computed in double); an exact answer must still be right.
 constexpr double EDGE = 1e-9;
 
-struct Case {
+struct DecisionCase {
     std::string name;
     cv::Mat frame;
     cv::Mat templ;
@@ -32,7 +32,7 @@ struct Case {
 
 // A copy of the template with noise of the given amplitude added, planted in
 // smooth noise: the best score falls as the damage grows.
-Case damaged_copy(int amplitude, std::uint64_t seed) {
+DecisionCase damaged_copy(int amplitude, std::uint64_t seed) {
     const cv::Mat templ = smooth_noise({14, 10}, seed);
     cv::Mat frame = smooth_noise({64, 48}, seed + 1);
     cv::Mat damaged = templ.clone();
@@ -49,8 +49,8 @@ Case damaged_copy(int amplitude, std::uint64_t seed) {
     return {"damage " + std::to_string(amplitude), frame, templ};
 }
 
-std::vector<Case> cases() {
-    std::vector<Case> list;
+std::vector<DecisionCase> decision_cases() {
+    std::vector<DecisionCase> list;
     for (int amplitude : {0, 8, 30, 70, 140})
         list.push_back(damaged_copy(amplitude, 300 + amplitude));
     list.push_back({"noise without the template", noise({64, 48}, 11), noise({14, 10}, 12)});
@@ -74,7 +74,7 @@ std::vector<Case> cases() {
     return list;
 }
 
-void expect_decision(const Case& c, const Reference& ref, double threshold,
+void expect_decision(const DecisionCase& c, const Reference& ref, double threshold,
                      FrameUse frame_use = FrameUse::New) {
     const double best = 1.0 - ref.value;
     const ThresholdDecision d =
@@ -96,7 +96,7 @@ void expect_decision(const Case& c, const Reference& ref, double threshold,
 }
 
 TEST(ThresholdDecision, ExactInTheBandRefutedBelowItAgainstBruteForce) {
-    for (const Case& c : cases()) {
+    for (const DecisionCase& c : decision_cases()) {
         const Reference ref = brute_force(c.frame, c.templ);
         const double best = 1.0 - ref.value;
         const double thresholds[] = {
@@ -120,7 +120,7 @@ TEST(ThresholdDecision, ExactInTheBandRefutedBelowItAgainstBruteForce) {
 TEST(ThresholdDecision, BestScoreFromAFloorAgainstBruteForce) {
     std::thread([] {
         for (int round = 0; round < 2; ++round) {
-            for (const Case& c : cases()) {
+            for (const DecisionCase& c : decision_cases()) {
                 const Reference ref = brute_force(c.frame, c.templ);
                 const double best = 1.0 - ref.value;
                 for (const double floor :
@@ -148,7 +148,7 @@ TEST(ThresholdDecision, BestScoreFromAFloorAgainstBruteForce) {
 TEST(ThresholdDecision, InterleavedWithExactSearchesOnOneThread) {
     std::thread([] {
         for (int round = 0; round < 3; ++round) {
-            for (const Case& c : cases()) {
+            for (const DecisionCase& c : decision_cases()) {
                 const Reference ref = brute_force(c.frame, c.templ);
                 expect_decision(c, ref, 0.9);
                 const MatchOutcome exact = best_match(c.frame, c.templ);
@@ -199,7 +199,8 @@ TEST(ThresholdDecision, SetsOfTemplatesOverOneReusedFrameBuffer) {
             ASSERT_EQ(buffer.data, address);
             for (std::size_t i = 0; i < set.size(); ++i) {
                 const std::size_t t = set[i];
-                const Case c{name + ", template " + std::to_string(t), buffer, templates[t]};
+                const DecisionCase c{name + ", template " + std::to_string(t), buffer,
+                                     templates[t]};
                 expect_decision(c, refs[t], i % 2 == 0 ? 0.9 : 0.6,
                                 i == 0 ? FrameUse::New : FrameUse::SameAsLastSearch);
             }
