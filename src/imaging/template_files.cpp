@@ -48,7 +48,7 @@ TemplateLoad load_template(const fs::path& path) {
         std::error_code ec;
         const fs::file_status status = fs::status(path, ec);
         if (status.type() == fs::file_type::not_found) return TemplateLoadFailure::missing_file;
-        if (!fs::is_regular_file(status)) return TemplateLoadFailure::unreadable;
+        if (!fs::is_regular_file(status)) return TemplateLoadFailure::not_a_file;
         // Even an uncompressed 8K bitmap is below this.
         constexpr std::uintmax_t MAX_FILE_BYTES = 256u << 20;
         if (const auto size = fs::file_size(path, ec); !ec && size > MAX_FILE_BYTES) {
@@ -56,6 +56,7 @@ TemplateLoad load_template(const fs::path& path) {
         }
         const auto bytes = read_bytes(path);
         if (!bytes) return TemplateLoadFailure::unreadable;
+        if (bytes->empty()) return TemplateLoadFailure::empty_file;
         if (const auto claimed = image_header_size(*bytes);
             claimed && looks_like_colour_image(*bytes)) {
             if (claimed->width < MIN_TEMPLATE_SIDE_PX || claimed->height < MIN_TEMPLATE_SIDE_PX) {
@@ -78,8 +79,12 @@ std::string template_load_failure_text(TemplateLoadFailure failure) {
     switch (failure) {
         case TemplateLoadFailure::missing_file:
             return "模板文件不存在";
+        case TemplateLoadFailure::not_a_file:
+            return "这个路径是文件夹，不是图片文件";
+        case TemplateLoadFailure::empty_file:
+            return "模板文件是空的（0 字节），可能保存时被中断";
         case TemplateLoadFailure::unreadable:
-            return "无法读取或解码模板文件";
+            return "无法读取或解码模板文件（文件可能不完整或已损坏）";
         case TemplateLoadFailure::not_colour_image:
             return "模板不是彩色的PNG、JPEG或BMP图片";
         case TemplateLoadFailure::too_small:

@@ -17,6 +17,8 @@ namespace imaging {
 // Why a template file did not load.
 enum class TemplateLoadFailure {
     missing_file,      // no file at the path
+    not_a_file,        // a folder (or another non-file) at the path
+    empty_file,        // a file of 0 bytes (a save that was cut off)
     unreadable,        // the bytes could not be read, or the image inside is damaged
     not_colour_image,  // not a colour PNG, JPEG or BMP (another format, grey, palette)
     too_small,         // a side below MIN_TEMPLATE_SIDE_PX: it would match anything

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,36 @@ bool parses_as_object(const std::string& text) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The backups of `config_file` already in its folder: "<file>.bad" and
+// "<file>.bad-<stamp>[-n]".
+std::vector<fs::path> existing_backups(const fs::path& config_file) {
+    std::vector<fs::path> found;
+    const std::string prefix = config_file.filename().string() + ".bad";
+    fs::path folder = config_file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool named = name == prefix || name.rfind(prefix + "-", 0) == 0;
+        std::error_code type_ec;
+        if (named && it->is_regular_file(type_ec)) found.push_back(it->path());
+    }
+    return found;
+}
+
+// A backup that already holds exactly `text`: the same broken file seen at
+// every start is kept once, not once per start.
+std::optional<fs::path> backup_holding(const fs::path& config_file, const std::string& text) {
+    for (const fs::path& backup : existing_backups(config_file)) {
+        try {
+            if (read_file_if_exists(backup) == text) return backup;
+        } catch (const std::exception&) {
+            // unreadable: not a copy we can count on
+        }
+    }
+    return std::nullopt;
 }
 
 fs::path free_backup_name(const fs::path& config_file) {
@@ -57,11 +89,16 @@ std::optional<fs::path> back_up(const fs::path& config_file, KeepWhen when) {
     if (when == KeepWhen::Unparsable && parses_as_object(*text)) {
         return std::nullopt;
     }
+    if (auto kept = backup_holding(config_file, *text)) {
+        return kept;
+    }
     const fs::path backup = free_backup_name(config_file);
-    std::error_code ec;
-    fs::copy_file(config_file, backup, fs::copy_options::none, ec);
-    if (ec) {
-        throw std::runtime_error("无法备份配置文件 " + backup.string() + ": " + ec.message());
+    try {
+        // The bytes read above, written whole or not at all: a full disk
+        // leaves no empty or cut-off backup behind.
+        write_file_atomically(backup, *text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("无法备份配置文件 " + backup.string() + ": " + e.what());
     }
     return backup;
 }

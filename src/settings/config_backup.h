@@ -10,7 +10,9 @@ namespace settings {
 // "<file>.bad-YYYYMMDD-HHMMSS" when that name is taken. Returns the copy's
 // path; nothing when the file is absent, empty or parses. Throws
 // std::runtime_error when the copy cannot be made (then the file must not be
-// overwritten).
+// overwritten). A file whose exact bytes an earlier backup already holds is
+// not copied again: that backup's path is returned. The copy is written
+// atomically, so a failed one leaves no empty or partial backup.
 std::optional<std::filesystem::path> back_up_unparsable_config(
     const std::filesystem::path& config_file);
 

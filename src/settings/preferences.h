@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace settings {
 
@@ -25,5 +27,34 @@ enum class ScreenCapture { Auto, TimedGrabs };
 inline constexpr const char* SCREEN_CAPTURE_KEY = "screen_capture";
 inline constexpr const char* SCREEN_CAPTURE_TIMED = "gdi";
 ScreenCapture screen_capture(const std::filesystem::path& preferences_file);
+
+// What the start found wrong in the preferences file. The player edits it by
+// hand, so whatever cannot be used is named and the file is kept aside before
+// the program ever writes over it.
+struct PreferencesCheck {
+    // The file as a whole is unusable (not JSON, not an object, unreadable),
+    // in the player's words; every preference is then its default.
+    std::optional<std::string> file_error;
+    // Entries that cannot be used and read as their defaults or are left out,
+    // by name ("capture_hotkey", "template_sets.1k.further[2]").
+    std::vector<std::string> bad_entries;
+    // Where the file was kept (config_backup.h's names); nothing when it
+    // needed no copy or the copy could not be made.
+    std::optional<std::filesystem::path> kept_as;
+    // Why the copy could not be made.
+    std::optional<std::string> keep_error;
+
+    bool clean() const { return !file_error && bad_entries.empty(); }
+};
+
+// Checks the file the way the start reads it and keeps a file with a problem
+// aside (a name that never replaces an earlier backup; the same file is kept
+// once however often it is checked). An absent or empty file is clean.
+PreferencesCheck check_preferences_file(const std::filesystem::path& preferences_file);
+
+// The line the status and the console show for a check that is not clean,
+// naming the file and where it was kept.
+std::string preferences_problem_text(const PreferencesCheck& check,
+                                     const std::filesystem::path& preferences_file);
 
 }  // namespace settings

@@ -1,5 +1,6 @@
 #include "settings/settings_operations.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -173,6 +174,26 @@ void read_region(const ordered_json& regions, const std::string& resolution,
     }
 }
 
+// The keys the restore does not hand to the window but the saves merge (the
+// per-resolution lists): a value of the wrong shape would be replaced by the
+// defaults on the next save, so the restore names it and the file is kept.
+void check_list_shapes(const ordered_json& file,
+                       const std::function<void(const std::string&)>& bad) {
+    if (const auto paths = file.find("template_path"); paths != file.end()) {
+        const bool texts = paths->is_array() &&
+                           std::all_of(paths->begin(), paths->end(),
+                                       [](const ordered_json& path) { return path.is_string(); });
+        if (!texts) bad("template_path 不是路径的列表: " + value_text(*paths));
+    }
+    if (const auto regions = file.find("screen_region"); regions != file.end()) {
+        const bool objects = regions->is_array() && std::all_of(regions->begin(), regions->end(),
+                                                                [](const ordered_json& region) {
+                                                                    return region.is_object();
+                                                                });
+        if (!objects) bad("screen_region 不是区域的列表: " + value_text(*regions));
+    }
+}
+
 // A settings file the player made read-only stays as it is: the rename of
 // the atomic write would otherwise replace it (and its mode) regardless.
 void refuse_read_only_file(const fs::path& config_file) {
@@ -225,18 +246,26 @@ RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& targe
         console.print_line("加载最后配置时出错: " + reason);
     };
     ordered_json file;
+    bool parsed = false;
     try {
         const auto text = read_file_if_exists(config_file);
         if (!text) {
             return result;
         }
         file = parse_file(*text);
+        parsed = true;
         if (!file.is_object()) {
             throw std::runtime_error("配置文件的顶层不是对象");
         }
+    } catch (const nlohmann::json::exception& e) {
+        report(e.what());
+        result.file_error = e.what();
+        result.file_problem = "不是有效的 JSON";
+        return result;
     } catch (const std::exception& e) {
         report(e.what());
         result.file_error = e.what();
+        result.file_problem = parsed ? "顶层不是对象" : "无法读取";
         return result;
     }
     // Each key on its own: one bad value costs that key only.
@@ -252,6 +281,10 @@ RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& targe
             result.skipped_keys.push_back(field.key);
         }
     }
+    check_list_shapes(file, [&](const std::string& reason) {
+        report(reason);
+        result.skipped_keys.push_back(reason.substr(0, reason.find(' ')));
+    });
     return result;
 }
 

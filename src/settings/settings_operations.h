@@ -94,6 +94,9 @@ struct RestoreResult {
     // Why the file as a whole could not be read (unreadable, not JSON, not an
     // object); nothing was restored then.
     std::optional<std::string> file_error;
+    // The same in the player's words, without the system's text (which the
+    // console line has): "无法读取", "不是有效的 JSON", "顶层不是对象".
+    std::optional<std::string> file_problem;
     // Keys whose value had the wrong type or range, in restore order; every
     // other key was restored.
     std::vector<std::string> skipped_keys;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "imaging/template_paths.h"
+#include "settings/config_backup.h"
 #include "settings/settings_file.h"
 
 namespace settings {
@@ -55,6 +56,7 @@ TemplateSetPreferences template_set_preferences(const std::filesystem::path& pre
     const auto further = entry->find("further");
     if (further == entry->end() || !further->is_array()) return set;
     for (const auto& item : *further) {
+        if (set.further.size() + 1 >= MAX_TEMPLATES_PER_RESOLUTION) break;
         if (!item.is_object()) continue;
         const auto path = item.find("path");
         if (path == item.end() || !path->is_string() || path->get<std::string>().empty()) continue;
@@ -69,19 +71,79 @@ TemplateSetPreferences template_set_preferences(const std::filesystem::path& pre
     return set;
 }
 
+namespace {
+
+void name_unusable_entries(const std::string& resolution, const nlohmann::ordered_json& entry,
+                           std::vector<std::string>& names) {
+    const std::string base = std::string(SETS_KEY) + "." + resolution;
+    if (!entry.is_object()) {
+        names.push_back(base);
+        return;
+    }
+    if (const auto name = entry.find("first_name"); name != entry.end() && !name->is_string()) {
+        names.push_back(base + ".first_name");
+    }
+    const auto further = entry.find("further");
+    if (further == entry.end()) return;
+    if (!further->is_array()) {
+        names.push_back(base + ".further");
+        return;
+    }
+    std::size_t usable = 0;
+    for (std::size_t i = 0; i < further->size(); ++i) {
+        const auto& item = (*further)[i];
+        const std::string item_name = base + ".further[" + std::to_string(i) + "]";
+        const auto path = item.is_object() ? item.find("path") : item.end();
+        if (!item.is_object() || path == item.end() || !path->is_string() ||
+            path->get<std::string>().empty()) {
+            names.push_back(item_name);
+            continue;
+        }
+        if (++usable + 1 > MAX_TEMPLATES_PER_RESOLUTION) {
+            names.push_back(item_name + "（超出每个分辨率 " +
+                            std::to_string(MAX_TEMPLATES_PER_RESOLUTION) + " 个模板的上限）");
+            continue;
+        }
+        if (const auto name = item.find("name"); name != item.end() && !name->is_string()) {
+            names.push_back(item_name + ".name");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> unusable_template_set_entries(
+    const std::filesystem::path& preferences_file, const std::string& resolution) {
+    std::vector<std::string> names;
+    std::optional<nlohmann::ordered_json> file;
+    try {
+        file = read_object(preferences_file);
+    } catch (const std::exception&) {
+        return names;
+    }
+    if (!file) return names;
+    const auto sets = file->find(SETS_KEY);
+    if (sets == file->end()) return names;
+    if (!sets->is_object()) {
+        names.emplace_back(SETS_KEY);
+        return names;
+    }
+    for (const auto& [key, entry] : sets->items()) {
+        if (resolution.empty() || key == resolution) name_unusable_entries(key, entry, names);
+    }
+    return names;
+}
+
 void save_template_set_preferences(const std::filesystem::path& preferences_file,
                                    const std::string& resolution,
                                    const TemplateSetPreferences& set) {
     std::optional<nlohmann::ordered_json> file = read_object(preferences_file);
-    if (!file) {
-        // Hand-edited into something else: kept for the player, not overwritten.
-        std::filesystem::path aside = preferences_file;
-        aside += ".bad";
-        std::error_code ignored;
-        std::filesystem::copy_file(preferences_file, aside,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-        file = nlohmann::ordered_json::object();
+    // Hand-edited into something this write would drop: kept for the player
+    // first (the write does not happen when the copy fails).
+    if (!file || !unusable_template_set_entries(preferences_file, resolution).empty()) {
+        back_up_config(preferences_file);
     }
+    if (!file) file = nlohmann::ordered_json::object();
     nlohmann::ordered_json& sets = (*file)[SETS_KEY];
     if (!sets.is_object()) sets = nlohmann::ordered_json::object();
     nlohmann::ordered_json entry = nlohmann::ordered_json::object();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct TemplateSetPreferences {
     bool operator==(const TemplateSetPreferences&) const = default;
 };
 
+// At most this many templates (the first included) watch a resolution: each
+// one costs a run its share of every frame. Entries of the file beyond it are
+// left out and named by unusable_template_set_entries.
+inline constexpr std::size_t MAX_TEMPLATES_PER_RESOLUTION = 8;
+
 // The name the first template has until the player renames it.
 inline constexpr const char* DEFAULT_FIRST_TEMPLATE_NAME = "模板1";
 
@@ -34,10 +40,22 @@ inline constexpr const char* DEFAULT_FIRST_TEMPLATE_NAME = "模板1";
 TemplateSetPreferences template_set_preferences(const std::filesystem::path& preferences_file,
                                                 const std::string& resolution);
 
+// The entries of the file's "template_sets" that template_set_preferences
+// leaves out or reads as a default, by name: "template_sets" (not an object),
+// "template_sets.1k" (not an object), "template_sets.1k.first_name",
+// "template_sets.1k.further" (not a list), "template_sets.1k.further[2]" (no
+// text path or not an object), "template_sets.1k.further[2].name", and the
+// entries past MAX_TEMPLATES_PER_RESOLUTION. Only `resolution`'s when one is
+// given. Empty for a file that does not parse (the caller says so whole).
+std::vector<std::string> unusable_template_set_entries(
+    const std::filesystem::path& preferences_file, const std::string& resolution = {});
+
 // Stores the set of `resolution`, keeping every other key and resolution of
 // the file as it was, through an atomic write. A file that does not parse
-// (edited by hand) is kept aside as "<file>.bad" first. Throws
-// std::runtime_error when the file cannot be written.
+// (edited by hand), or one whose entries for `resolution` cannot all be used
+// (they would be dropped), is kept aside first under a name that never
+// replaces an earlier backup (config_backup.h). Throws std::runtime_error when
+// that copy or the file cannot be written; the file is then left as it was.
 void save_template_set_preferences(const std::filesystem::path& preferences_file,
                                    const std::string& resolution,
                                    const TemplateSetPreferences& set);

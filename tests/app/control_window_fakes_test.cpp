@@ -197,7 +197,7 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
         EXPECT_TRUE(placed->isVisibleTo(root_.get()) || placed->text().isEmpty());
     }
     const QString capture = QStringLiteral("“截取模板”");
-    const auto expect_guidance = [&](const QString& first_status_line, const QString& file) {
+    const auto expect_guidance = [&](const QString& first_status_line, const QString& label) {
         SCOPED_TRACE(first_status_line.toStdString());
         EXPECT_FALSE(gui_->current_template());
         const QStringList status = w.status_label->text().split(QLatin1Char('\n'));
@@ -205,7 +205,8 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
         EXPECT_EQ(status[0], first_status_line);
         EXPECT_TRUE(status[1].contains(capture)) << status[1].toStdString();
         EXPECT_TRUE(w.status_label->isVisibleTo(root_.get()));
-        EXPECT_TRUE(w.template_label->text().startsWith(QStringLiteral("模板未加载: ") + file));
+        EXPECT_TRUE(w.template_label->text().startsWith(label))
+            << w.template_label->text().toStdString();
         EXPECT_TRUE(w.template_label->text().contains(capture));
         // The button stands out and its tooltip lists the steps up to the save.
         EXPECT_FALSE(w.capture_template_btn->styleSheet().isEmpty());
@@ -225,13 +226,16 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
         EXPECT_EQ(w.status_label->text(), status_before);
     };
     // No settings file: the default path applies and its absence is said.
-    expect_guidance(QStringLiteral("未找到1k模板: model/1k.png"), QStringLiteral("1k.png"));
+    expect_guidance(QStringLiteral("未找到1k模板: model/1k.png"),
+                    QStringLiteral("模板未加载: 1k.png"));
 
     gui_->update_region(0, 0, 64, 48);  // writes the settings with the default paths
     fs::create_directories("model");
     std::ofstream("model/1k.png") << "not a picture";
     gui_->update_resolution();
-    expect_guidance(QStringLiteral("无法读取1k模板: model/1k.png"), QStringLiteral("1k.png"));
+    expect_guidance(
+        QStringLiteral("无法读取1k模板: model/1k.png，模板不是彩色的PNG、JPEG或BMP图片"),
+        QStringLiteral("模板无法使用: 1k.png（模板不是彩色的PNG、JPEG或BMP图片）"));
     EXPECT_FALSE(w.template_thumbnail->isVisibleTo(root_.get()));
 
     // A good template: thumbnail, name and size; a run, and FPS 0 after it.

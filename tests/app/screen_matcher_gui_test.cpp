@@ -20,70 +20,13 @@
 #include <gtest/gtest.h>
 
 #include "app/control/control_window.h"
+#include "app/screen_matcher_gui_fixture.h"
 #include "region/qt/region_tools.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int PAST_SAVE_DELAY_MS = 1300;
-constexpr int SAVE_WAIT_LIMIT_MS = 6000;
-
-// Each test runs in a fresh working directory: the settings file and the
-// templates are found by relative names.
-class ScreenMatcherGuiTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("meterlock_gui_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "model");
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        gui_.reset();
-        root_.reset();
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-
-    ScreenMatcherGUI& start() {
-        root_ = std::make_unique<ControlWindow>();
-        gui_ = std::make_unique<ScreenMatcherGUI>(root_.get());
-        return *gui_;
-    }
-
-    static void write(const std::string& name, const std::string& content) {
-        std::ofstream(name, std::ios::binary) << content;
-    }
-    static bool has_config() { return fs::exists("last_config.json"); }
-    static nlohmann::json config() {
-        std::ifstream in("last_config.json");
-        return nlohmann::json::parse(in);
-    }
-    // Saves come about a second after a change, later on a loaded machine.
-    static bool saved_with(const char* key, const std::string& value) {
-        return QTest::qWaitFor(
-            [&] {
-                try {
-                    return has_config() && config()[key] == value;
-                } catch (const nlohmann::json::exception&) {
-                    return false;  // not yet rewritten
-                }
-            },
-            SAVE_WAIT_LIMIT_MS);
-    }
-    static QString entry_style(ScreenMatcherGUI& gui) {
-        return gui.widgets().threshold_entry->styleSheet();
-    }
-
-    fs::path dir_;
-    fs::path previous_;
-    std::unique_ptr<ControlWindow> root_;
-    std::unique_ptr<ScreenMatcherGUI> gui_;
-};
 
 TEST_F(ScreenMatcherGuiTest, FirstStartHasDefaultsAndClosingSavesThem) {
     ScreenMatcherGUI& gui = start();
@@ -208,9 +151,9 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
     gui.widgets().resolution_4k->click();
     EXPECT_FALSE(gui.current_template());
     EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
-        QStringLiteral("无法读取4k模板: model/4k.png\n")));
-    EXPECT_TRUE(
-        gui.widgets().template_label->text().startsWith(QStringLiteral("模板未加载: 4k.png")));
+        QStringLiteral("无法读取4k模板: model/4k.png，模板不是彩色的PNG、JPEG或BMP图片\n")));
+    EXPECT_TRUE(gui.widgets().template_label->text().startsWith(
+        QStringLiteral("模板无法使用: 4k.png（模板不是彩色的PNG、JPEG或BMP图片）")));
 }
 
 TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {

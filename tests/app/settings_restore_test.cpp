@@ -239,7 +239,8 @@ TEST_F(UpdateResolutionTest, TemplateAndRegionHalves) {
         run("4k", file),
         (Calls{"template_path=" + path("broken.png"), "template=none broken.png", "region.x=1",
                "region.y=2", "region.width=3", "region.height=4", "status=已加载4k检测区域设置",
-               "status=无法读取4k模板: " + path("broken.png")}));
+               "status=无法读取4k模板: " + path("broken.png") +
+                   "，模板不是彩色的PNG、JPEG或BMP图片"}));
 }
 
 TEST_F(UpdateResolutionTest, ShortTemplateArrayTakesTheDefaultPathAndBadEntriesFail) {

@@ -232,7 +232,7 @@ TEST(LoadTemplate, GivesTheImageOrTheReason) {
         {"damaged.png", damaged_png, TemplateLoadFailure::unreadable},
         {"grey.png", grey_png, TemplateLoadFailure::not_colour_image},
         {"text.png", std::string("not an image"), TemplateLoadFailure::not_colour_image},
-        {"empty.png", std::string(), TemplateLoadFailure::not_colour_image},
+        {"empty.png", std::string(), TemplateLoadFailure::empty_file},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,10 +248,10 @@ TEST(LoadTemplate, GivesTheImageOrTheReason) {
             EXPECT_EQ(cv::norm(std::get<cv::Mat>(loaded), colour, cv::NORM_INF), 0.0);
         }
     }
-    // A folder where the file should be cannot be read as one.
+    // A folder where the file should be is said to be one.
     const TemplateLoad folder = load_template(scratch.path());
     ASSERT_TRUE(std::holds_alternative<TemplateLoadFailure>(folder));
-    EXPECT_EQ(std::get<TemplateLoadFailure>(folder), TemplateLoadFailure::unreadable);
+    EXPECT_EQ(std::get<TemplateLoadFailure>(folder), TemplateLoadFailure::not_a_file);
 }
 
 std::string encoded(const char* extension, int width, int height) {

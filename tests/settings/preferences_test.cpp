@@ -1,5 +1,9 @@
 #include "settings/preferences.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "settings_test_support.h"
 
 namespace settings {
@@ -48,6 +52,56 @@ TEST(Preferences, ScreenCaptureTimedOnlyWhenGdiIsChosen) {
         testing::TempDir dir;
         if (c.content) dir.write(PREFERENCES_FILE, c.content);
         EXPECT_EQ(screen_capture(dir.file(PREFERENCES_FILE)), c.capture);
+    }
+}
+
+TEST(Preferences, TheStartCheckNamesWhatCannotBeUsedAndKeepsTheFile) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        std::optional<std::string> file_error;
+        std::vector<std::string> bad_entries;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {}, {}},
+        {"empty file", "  \n", {}, {}},
+        {"sound file",
+         R"({"capture_hotkey": "f9", "screen_capture": "gdi", "template_sets": {"1k": {
+                "first_name": "扣篮", "further": [{"name": "罚球", "path": "model/a.png"}]}}})",
+         {},
+         {}},
+        {"not JSON", R"({"capture_hotkey": )", "不是有效的 JSON", {}},
+        {"not an object", "[1]", "顶层不是对象", {}},
+        {"wrong types",
+         R"({"capture_hotkey": 9, "screen_capture": ""})",
+         {},
+         {"capture_hotkey", "screen_capture"}},
+        {"sets of the wrong shape",
+         R"({"template_sets": {"1k": 5, "2k": {"first_name": 1,
+                "further": [{"name": "无路径"}, {"name": 3, "path": "model/b.png"}]},
+                "4k": {"further": "model/c.png"}}})",
+         {},
+         {"template_sets.1k", "template_sets.2k.first_name", "template_sets.2k.further[0]",
+          "template_sets.2k.further[1].name", "template_sets.4k.further"}},
+        {"sets not an object", R"({"template_sets": []})", {}, {"template_sets"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const auto file = dir.file(PREFERENCES_FILE);
+        if (c.content) dir.write(PREFERENCES_FILE, c.content);
+        const PreferencesCheck check = check_preferences_file(file);
+        EXPECT_EQ(check.file_error, c.file_error);
+        EXPECT_EQ(check.bad_entries, c.bad_entries);
+        EXPECT_EQ(check.kept_as.has_value(), !check.clean());
+        if (check.kept_as) {
+            EXPECT_EQ(check.kept_as->filename(), std::string(PREFERENCES_FILE) + ".bad");
+            EXPECT_EQ(testing::read_all(*check.kept_as), c.content);
+            const std::string line = preferences_problem_text(check, file);
+            EXPECT_NE(line.find("meterlock_preferences.json.bad"), std::string::npos) << line;
+            // Checked again, the same file is not kept twice.
+            EXPECT_EQ(check_preferences_file(file).kept_as, check.kept_as);
+        }
     }
 }
 

@@ -1,5 +1,10 @@
 #include "settings/template_sets.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "settings/preferences.h"
@@ -53,13 +58,57 @@ TEST(TemplateSets, SavingOneResolutionKeepsEverythingElseOfTheFile) {
     EXPECT_EQ(nlohmann::json::parse(testing::read_all(file)).begin().key(), "capture_hotkey");
 }
 
-TEST(TemplateSets, AFileThatDoesNotParseIsKeptAsideBeforeItIsReplaced) {
+TEST(TemplateSets, WhatASaveWouldDropIsKeptAsideUnderAFreeNameFirst) {
     testing::TempDir dir;
     const auto file = dir.file(PREFERENCES_FILE);
+    const auto kept_files = [&] {
+        std::vector<std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(PREFERENCES_FILE) + ".bad", 0) == 0)
+                contents.push_back(testing::read_all(entry.path()));
+        }
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    };
     dir.write(PREFERENCES_FILE, "{ hand edited");
     save_template_set_preferences(file, "4k", {"扣篮", {}});
     EXPECT_EQ(testing::read_all(dir.file(std::string(PREFERENCES_FILE) + ".bad")), "{ hand edited");
     EXPECT_EQ(template_set_preferences(file, "4k").first_name, "扣篮");
+
+    // A second broken edit goes beside the first, never over it.
+    dir.write(PREFERENCES_FILE, "{ edited again");
+    save_template_set_preferences(file, "4k", {"扣篮", {}});
+    EXPECT_EQ(kept_files(), (std::vector<std::string>{"{ edited again", "{ hand edited"}));
+
+    // An entry of the saved resolution that cannot be used would be dropped:
+    // kept too. One of another resolution stays in the file as it was.
+    const std::string unusable =
+        R"({"template_sets": {"1k": {"further": [{"name": "无路径"}]}, "2k": 7}})";
+    dir.write(PREFERENCES_FILE, unusable);
+    save_template_set_preferences(file, "1k", {"扣篮", {}});
+    EXPECT_EQ(kept_files().size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(testing::read_all(file))["template_sets"]["2k"], 7);
+    save_template_set_preferences(file, "1k", {"扣篮", {}});  // sound now: nothing more kept
+    EXPECT_EQ(kept_files().size(), 3u);
+}
+
+TEST(TemplateSets, ASetIsReadUpToTheLimitAndTheRestNamed) {
+    testing::TempDir dir;
+    nlohmann::json further = nlohmann::json::array();
+    for (int i = 1; i <= 9; ++i) {
+        further.push_back({{"name", "模板" + std::to_string(i + 1)},
+                           {"path", "model/1k_extra_" + std::to_string(i) + ".png"}});
+    }
+    dir.write(PREFERENCES_FILE,
+              nlohmann::json{{"template_sets", {{"1k", {{"further", further}}}}}}.dump());
+    const auto file = dir.file(PREFERENCES_FILE);
+    EXPECT_EQ(template_set_preferences(file, "1k").further.size(),
+              MAX_TEMPLATES_PER_RESOLUTION - 1);
+    const auto names = unusable_template_set_entries(file, "1k");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("template_sets.1k.further[7]", 0), 0u) << names[0];
+    EXPECT_TRUE(unusable_template_set_entries(file, "2k").empty());
 }
 
 TEST(TemplateSets, NewFilesGetAFreeName) {

@@ -28,6 +28,9 @@ struct ControlState {
     QString resolution_option;
     QString template_path;
     std::shared_ptr<const cv::Mat> template_image;
+    // Why the template file that is there could not be used (empty when it
+    // loaded or is missing): the row, the status and the start refusal say it.
+    QString template_problem;
     // The resolution's further templates (preferences file) and the first's name.
     LoadedTemplateSet template_set;
     bool use_multithread = true;

@@ -1,7 +1,6 @@
 #include "app/control/resolution_switch.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <variant>
 
 #include "imaging/template_files.h"
@@ -19,24 +18,24 @@ std::optional<std::string> switch_template(const std::string& path, const std::s
     target.set_template_path(path);
     const fs::path file = settings::path_from_utf8(path);
     const std::string file_name = settings::utf8_file_name(file);
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(file, ec)) {
-        // Never keep another resolution's template in use without a word.
-        target.set_template(std::nullopt, file_name);
-        return "未找到" + resolution + "模板: " + path;
-    }
-    imaging::TemplateLoad load = imaging::load_template(file);
+    imaging::TemplateLoad load =
+        path.empty() ? imaging::TemplateLoad(imaging::TemplateLoadFailure::missing_file)
+                     : imaging::load_template(file);
     if (auto* image = std::get_if<cv::Mat>(&load)) {
         target.set_template(std::move(*image), file_name);
     } else {
+        // Never keep another resolution's template in use without a word.
         target.set_template(std::nullopt, file_name);
         const auto failure = std::get<imaging::TemplateLoadFailure>(load);
-        if (failure == imaging::TemplateLoadFailure::too_small ||
-            failure == imaging::TemplateLoadFailure::too_large) {
-            return "无法使用" + resolution + "模板: " + path + "，" +
-                   imaging::template_load_failure_text(failure);
+        if (failure == imaging::TemplateLoadFailure::missing_file) {
+            return "未找到" + resolution + "模板: " + path;
         }
-        return "无法读取" + resolution + "模板: " + path;
+        const std::string reason = imaging::template_load_failure_text(failure);
+        target.set_template_problem(reason);
+        const bool unusable_size = failure == imaging::TemplateLoadFailure::too_small ||
+                                   failure == imaging::TemplateLoadFailure::too_large;
+        return (unusable_size ? "无法使用" : "无法读取") + resolution + "模板: " + path + "，" +
+               reason;
     }
     target.set_status("已加载" + resolution + "模板: " + file_name);
     return std::nullopt;

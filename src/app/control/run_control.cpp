@@ -11,6 +11,7 @@
 #include "app/template_guidance.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "detection/run/validation.h"
 #include "ui/message_dialogs.h"
 
 namespace app {
@@ -49,9 +50,13 @@ bool ScreenMatcherGUI::refuse_start() {
     // A refused start says why in a dialog and leaves the status text as it
     // was: the status keeps saying what the window knew before the click.
     if (!state_.template_image) {
-        const QString text = no_template_refusal(
-            state_.template_path.isEmpty() ? QStringLiteral("未选择") : state_.template_path,
-            template_capture_->hotkey_text());
+        const QString path =
+            state_.template_path.isEmpty() ? QStringLiteral("未选择") : state_.template_path;
+        const QString text =
+            no_template_refusal(state_.template_problem.isEmpty()
+                                    ? path
+                                    : path + QStringLiteral("：") + state_.template_problem,
+                                template_capture_->hotkey_text());
         common::stdout_console().print_line(to_std(text.section(QLatin1Char('\n'), 0, 0)));
         if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
         return true;
@@ -59,6 +64,14 @@ bool ScreenMatcherGUI::refuse_start() {
     if (!is_valid_threshold(to_std(state_.threshold.text()))) {
         const QString text = QStringLiteral("阈值必须在0.1到1.0之间");
         common::stdout_console().print_line(to_std(text));
+        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
+        return true;
+    }
+    // The other values no run can use (region, key interval), in the run's
+    // own words, before the status could say that a run starts.
+    if (const auto fault = detection::input_fault(detection_->state)) {
+        const QString text = to_q(*fault);
+        common::stdout_console().print_line(*fault);
         if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
         return true;
     }

@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <array>
+#include <stdexcept>
+
 #include "app/control/resolution_switch.h"
 #include "app/control/std_text.h"
 #include "app/scaled_template_offer.h"
@@ -12,8 +15,12 @@
 #include "app/template_guidance.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
+#include "detection/run/validation.h"
+#include "keys/key_catalogue.h"
+#include "settings/preferences.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
+#include "settings/template_paths.h"
 
 namespace app {
 
@@ -46,9 +53,18 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
         gui_.widgets_.show_preview_check->setChecked(on);
     }
     void restore_slot_key(std::size_t slot, const std::string& key) override {
+        // A key the catalogue does not know could never be pressed or
+        // released: refused, the slot keeps its key and that key's label.
+        const auto parts = keys::split_key_identifier(key);
+        if (!parts || !keys::find_catalogue_key(parts->area, parts->key)) {
+            refused_slots_[slot] = true;
+            throw std::runtime_error(std::string(1, settings::KEY_SLOT_LETTERS[slot]) +
+                                     "_key 不是已知的按键: " + key);
+        }
         gui_.state_.key_slots[slot].key = key;
     }
     void restore_slot_display(std::size_t slot, const std::string& display) override {
+        if (refused_slots_[slot]) return;
         gui_.state_.key_slots[slot].display = display;
         if (slot == 0) {
             gui_.widgets_.w_key_display_label->setText(to_q(display));
@@ -89,6 +105,14 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
     void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
         gui_.set_template(std::move(image), to_q(file_name));
     }
+    void set_template_problem(const std::string& reason) override {
+        gui_.state_.template_problem = to_q(reason);
+        gui_.widgets_.template_label->setText(
+            QStringLiteral("模板无法使用: ") +
+            to_q(settings::utf8_file_name(
+                settings::path_from_utf8(to_std(gui_.state_.template_path)))) +
+            QStringLiteral("（") + to_q(reason) + QStringLiteral("）  → 点右边“截取模板”重新制作"));
+    }
     void write_region_text(std::size_t index, const std::string& value) override {
         gui_.state_.region[index].set_text(to_q(value));
     }
@@ -96,6 +120,7 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
 
   private:
     ScreenMatcherGUI& gui_;
+    std::array<bool, settings::KEY_SLOT_COUNT> refused_slots_{};
 };
 
 settings::SettingsState ScreenMatcherGUI::settings_state() const {
@@ -160,7 +185,9 @@ namespace {
 // The status after a restore that left something out.
 QString restore_status(const settings::RestoreResult& restored) {
     if (restored.file_error) {
-        return QString::fromUtf8("配置文件无法读取，已使用默认设置: ") + to_q(*restored.file_error);
+        return QString::fromUtf8("配置文件无法读取（") +
+               to_q(restored.file_problem.value_or("无法读取")) +
+               QString::fromUtf8("），已使用默认设置；详情见控制台");
     }
     std::string keys;
     for (const std::string& key : restored.skipped_keys) {
@@ -187,6 +214,23 @@ void ScreenMatcherGUI::load_last_config() {
         keep_old_config_ = !restored.skipped_keys.empty();
         const QString after_switch = widgets_.status_label->text();
         set_status(restore_status(restored) + "\n" + after_switch);
+    }
+    // A region the file holds but no run could use is said now, not only at
+    // the start click.
+    if (const auto fault = detection::region_fault(settings_state().region)) {
+        set_status(QStringLiteral("检测区域设置无效（") + to_q(*fault) +
+                   QStringLiteral("），请点“鼠标选择区域”重新框选\n") +
+                   widgets_.status_label->text());
+    }
+    // The preferences the player edits by hand: a problem is named and the
+    // file kept aside before anything writes over it.
+    const settings::PreferencesCheck preferences =
+        settings::check_preferences_file(preferences_file());
+    if (!preferences.clean()) {
+        const std::string line =
+            settings::preferences_problem_text(preferences, preferences_file());
+        common::stdout_console().print_line(line);
+        set_status(to_q(line) + "\n" + widgets_.status_label->text());
     }
     publish_state();
     // A restored tick means the border is wanted: show it around the restored

@@ -62,6 +62,7 @@ void ScreenMatcherGUI::create_template_capture() {
 }
 
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
+    state_.template_problem.clear();
     if (!image) {
         state_.template_image.reset();
         // Missing or undecodable: the resolution switch says which in the

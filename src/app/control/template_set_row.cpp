@@ -6,6 +6,9 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <stdexcept>
+#include <string>
+
 #include "app/control/std_text.h"
 #include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
@@ -129,6 +132,12 @@ void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences
 QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
     const std::string resolution = to_std(state_.resolution_option);
+    if (preferences.further.size() + 1 >= settings::MAX_TEMPLATES_PER_RESOLUTION) {
+        // Every template costs the run its share of each frame.
+        throw std::runtime_error("每个分辨率最多 " +
+                                 std::to_string(settings::MAX_TEMPLATES_PER_RESOLUTION) +
+                                 " 个模板，已满。请先删除一个模板，或改为替换当前模板");
+    }
     const std::string path = settings::free_further_template_path(std::filesystem::current_path(),
                                                                   resolution, preferences);
     imaging::save_template_file(imaging::path_from_utf8(path), image);

@@ -24,15 +24,10 @@ auto read_field(const char* field_name, const std::string& text, Parse parse,
     }
 }
 
-std::optional<std::string> first_fault(const DetectionState& state) {
+}  // namespace
+
+std::optional<std::string> region_fault(const settings::RegionTexts& region) {
     std::optional<std::string> fault;
-    const double threshold = read_field("阈值", state.threshold(), parse_decimal, fault);
-    if (fault) return fault;
-    // Written so that NaN is refused as well.
-    if (!(threshold >= MIN_THRESHOLD && threshold <= MAX_THRESHOLD)) {
-        return "阈值必须在0.1到1.0之间";
-    }
-    const settings::RegionTexts region = state.region();
     read_field("区域 x", region.x, parse_int, fault);
     if (fault) return fault;
     read_field("区域 y", region.y, parse_int, fault);
@@ -42,16 +37,26 @@ std::optional<std::string> first_fault(const DetectionState& state) {
     const int height = read_field("区域高度", region.height, parse_int, fault);
     if (fault) return fault;
     if (width <= 0 || height <= 0) return "宽度和高度必须大于0";
+    return std::nullopt;
+}
+
+std::optional<std::string> input_fault(const DetectionState& state) {
+    std::optional<std::string> fault;
+    const double threshold = read_field("阈值", state.threshold(), parse_decimal, fault);
+    if (fault) return fault;
+    // Written so that NaN is refused as well.
+    if (!(threshold >= MIN_THRESHOLD && threshold <= MAX_THRESHOLD)) {
+        return "阈值必须在0.1到1.0之间";
+    }
+    if (auto region = region_fault(state.region())) return region;
     const double key_interval = read_field("按键间隔", state.key_interval(), parse_decimal, fault);
     if (fault) return fault;
     if (!(key_interval >= 0.0)) return "按键间隔时间不能为负数";
     return std::nullopt;
 }
 
-}  // namespace
-
 bool validate_inputs(const DetectionState& state, DetectionView& view) {
-    const std::optional<std::string> fault = first_fault(state);
+    const std::optional<std::string> fault = input_fault(state);
     if (!fault) return true;
     view.show_input_error(*fault);
     return false;
