@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -10,6 +9,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/atomic_file.h"
 #include "imaging/template_paths.h"
 
 namespace imaging {
@@ -45,44 +45,12 @@ std::vector<unsigned char> encode(const std::string& extension, const cv::Mat& b
     return bytes;
 }
 
-// Failures name `shown_path`, the file the user asked for, not the temporary one.
-void write_bytes(const std::filesystem::path& file_path, const std::vector<unsigned char>& bytes,
-                 const std::filesystem::path& shown_path) {
-    std::ofstream out(file_path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw std::runtime_error("无法创建文件: " + utf8_text(shown_path));
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("写入文件失败: " + utf8_text(shown_path));
-    }
-}
-
 }  // namespace
 
 void write_image_file(const std::filesystem::path& file_path, const cv::Mat& bgr_image) {
     const std::vector<unsigned char> bytes =
         encode(utf8_text(file_path.filename().extension()), bgr_image);
-
-    std::filesystem::path temporary = file_path;
-    temporary += ".part";
-    try {
-        write_bytes(temporary, bytes, file_path);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file_path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error("无法写入文件: " + utf8_text(file_path) + " (" + error.message() +
-                                 ")");
-    }
+    common::write_file_atomically(file_path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace imaging

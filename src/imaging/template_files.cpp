@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/atomic_file.h"
+#include "common/file_error.h"
 #include "common/time_stamp.h"
 #include "imaging/image_file_writer.h"
 #include "imaging/image_loader.h"
@@ -113,22 +115,50 @@ std::optional<fs::path> save_template_file(const fs::path& path, const cv::Mat& 
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), error);
         if (error) {
-            throw std::runtime_error("无法创建文件夹 " + utf8_text(path.parent_path()) + ": " +
-                                     error.message());
+            throw common::FileError("无法创建文件夹 " + utf8_text(path.parent_path()) + "：" +
+                                        common::system_reason_text(error),
+                                    error.message());
         }
     }
     std::optional<fs::path> backup;
     if (fs::exists(path, error)) {
         const fs::path bak = free_backup_name(path);
-        // copy_options::none: an existing file at the name is an error, never replaced.
-        fs::copy_file(path, bak, fs::copy_options::none, error);
-        if (error) {
-            throw std::runtime_error("无法备份原模板 " + utf8_text(path) + ": " + error.message());
+        // Written whole or not at all: a kill during the backup never leaves
+        // an empty or cut-off file under the backup's name.
+        const std::optional<std::string> bytes = common::read_file_if_exists(path);
+        try {
+            common::write_file_atomically(bak, bytes.value_or(std::string()));
+        } catch (const common::FileError& e) {
+            throw common::FileError(
+                "无法备份原模板 " + utf8_text(path.filename()) + "，" + e.what(), e.details());
         }
         backup = bak;
     }
     write_image_file(path, bgr_image);
     return backup;
+}
+
+int remove_template_leftovers(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;
+        const fs::path& file = it->path();
+        const std::string name = utf8_text(file.filename());
+        const std::size_t tmp = name.rfind(".tmp-");
+        const bool temporary = tmp != std::string::npos && tmp + 5 < name.size() &&
+                               name.find_first_not_of("0123456789", tmp + 5) == std::string::npos;
+        const bool partial = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
+        std::error_code size_ec;
+        const bool empty_backup = name.size() > 4 &&
+                                  name.compare(name.size() - 4, 4, ".bak") == 0 &&
+                                  fs::file_size(file, size_ec) == 0 && !size_ec;
+        if (!temporary && !partial && !empty_backup) continue;
+        std::error_code remove_ec;
+        if (fs::remove(file, remove_ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace imaging

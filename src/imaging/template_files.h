@@ -52,10 +52,16 @@ std::filesystem::path free_backup_name(const std::filesystem::path& file);
 // Stores an image as a template file: the folder is created when missing, a
 // file already there is first copied to free_backup_name(path), and the image
 // is written through a temporary file and a rename (write_image_file), in the
-// format of the path's extension. Returns the backup's path when one was made.
-// Throws std::runtime_error on any failure; the file in place is then
-// unchanged.
+// format of the path's extension. The backup is written the same way. Returns the backup's path
+// when one was made. Throws std::runtime_error on any failure; the file in place is then unchanged.
 std::optional<std::filesystem::path> save_template_file(const std::filesystem::path& path,
                                                         const cv::Mat& bgr_image);
+
+// Removes what writes killed before they ended left in a template folder:
+// temporary files ("<file>.tmp-<digits>"), partial files of older versions
+// ("<file>.part") and empty backups ("*.bak" of 0 bytes). None of them can be
+// the player's only copy of anything: the file they were for is whole. Files
+// that cannot be removed stay. Returns how many were removed.
+int remove_template_leftovers(const std::filesystem::path& folder);
 
 }  // namespace imaging

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/file_error.h"
 #include "common/time_stamp.h"
 #include "settings/settings_file.h"
 
@@ -97,8 +98,8 @@ std::optional<fs::path> back_up(const fs::path& config_file, KeepWhen when) {
         // The bytes read above, written whole or not at all: a full disk
         // leaves no empty or cut-off backup behind.
         write_file_atomically(backup, *text);
-    } catch (const std::exception& e) {
-        throw std::runtime_error("无法备份配置文件 " + backup.string() + ": " + e.what());
+    } catch (const common::FileError& e) {
+        throw common::FileError(std::string("无法备份原文件，") + e.what(), e.details());
     }
     return backup;
 }

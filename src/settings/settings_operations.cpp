@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/file_error.h"
 #include "common/number_text.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
@@ -234,7 +235,7 @@ SaveResult save_config(const SettingsState& state, const fs::path& config_file, 
         result.error = e.what();
         console.print_line(std::string(reason == SaveReason::Automatic ? "自动保存配置时出错: "
                                                                        : "保存最后配置时出错: ") +
-                           e.what());
+                           common::failure_for_console(e));
     }
     return result;
 }
@@ -242,7 +243,7 @@ SaveResult save_config(const SettingsState& state, const fs::path& config_file, 
 RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& target,
                                common::Console& console) {
     RestoreResult result;
-    const auto report = [&console](const std::string& reason) {
+    const auto report = [&console](std::string reason) {
         console.print_line("加载最后配置时出错: " + reason);
     };
     ordered_json file;
@@ -263,9 +264,10 @@ RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& targe
         result.file_problem = "不是有效的 JSON";
         return result;
     } catch (const std::exception& e) {
-        report(e.what());
+        report(common::failure_for_console(e));
         result.file_error = e.what();
-        result.file_problem = parsed ? "顶层不是对象" : "无法读取";
+        // A read failure's own text is in the player's words already.
+        result.file_problem = parsed ? std::string("顶层不是对象") : std::string(e.what());
         return result;
     }
     // Each key on its own: one bad value costs that key only.

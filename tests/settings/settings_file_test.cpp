@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/file_error.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
@@ -101,7 +102,16 @@ TEST(SettingsFile, FailedWritesReportAndLeaveTheOldFile) {
     // A target that is a folder cannot be replaced; the folder survives.
     const auto folder_target = dir.file("taken");
     std::filesystem::create_directories(folder_target / "inside");
-    EXPECT_THROW(write_file_atomically(folder_target, "x"), std::runtime_error);
+    try {
+        write_file_atomically(folder_target, "x");
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const common::FileError& e) {
+        // The window's text names the file and the reason in Chinese; the
+        // system's text and the temporary name stay in the console's details.
+        EXPECT_EQ(std::string(e.what()), "无法写入 taken：这个名字是一个文件夹");
+        EXPECT_NE(e.details().find(".tmp-"), std::string::npos) << e.details();
+        EXPECT_EQ(common::failure_for_console(e).rfind(e.what(), 0), 0u);
+    }
     EXPECT_TRUE(std::filesystem::exists(folder_target / "inside"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
