@@ -167,8 +167,13 @@ TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {
     std::stringstream content;
     content << kept.rdbuf();
     EXPECT_EQ(content.str(), broken);
-    EXPECT_TRUE(gui.widgets().status_label->text().startsWith(
-        QStringLiteral("配置文件无法解析，已备份为 last_config.json.bad")));
+    // Said below what the start found, which stays in view.
+    const QStringList status = gui.widgets().status_label->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        status.back().startsWith(QStringLiteral("配置文件无法解析，已备份为 last_config.json.bad")))
+        << status.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(status.front().startsWith(QStringLiteral("配置文件无法读取（不是有效的 JSON）")))
+        << status.join(QLatin1Char('|')).toStdString();
 
     // Later saves write over a sound file and keep nothing more.
     gui.threshold().set_text(QStringLiteral("0.7"));
@@ -258,20 +263,34 @@ TEST_F(ScreenMatcherGuiTest, FailedSavesStayInTheStatusUntilOneSucceeds) {
     EXPECT_TRUE(has_config());
 }
 
-TEST_F(ScreenMatcherGuiTest, StaleTemporaryFilesOfTheSettingsGoAtStart) {
-    for (const char* name : {"last_config.json.tmp-1", "last_config.json.tmp-4242424242"}) {
-        write(name, "{");
-    }
-    for (const char* name :
-         {"last_config.json.tmp-x", "other.json.tmp-1", "last_config.json.bad"}) {
-        write(name, "{");
-    }
+TEST_F(ScreenMatcherGuiTest, LeftoversOfKilledWritesGoAtStartAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* content;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"last_config.json.tmp-1", "{", false},
+        {"last_config.json.tmp-4242424242", "{", false},
+        {"meterlock_preferences.json.tmp-77", "{", false},
+        {"model/1k.png.tmp-123", "png", false},
+        {"model/1k_extra_2.png.tmp-9", "png", false},
+        {"model/2k.png.part", "png", false},
+        {"model/1k.png.bak", "", false},  // a backup cut off before its first byte
+        {"model/4k.png.20261218-101010.bak", "", false},
+        // Anything that may be the player's: stays.
+        {"model/2k.png.bak", "an older template", true},
+        {"model/1k.png", "the template", true},
+        {"model/1k_extra_3.png", "an extra template", true},
+        {"last_config.json.tmp-x", "{", true},
+        {"other.json.tmp-1", "{", true},
+        {"last_config.json.bad", "{", true},
+    };
+    for (const Case& c : cases) write(c.name, c.content);
     start();
-    EXPECT_FALSE(fs::exists("last_config.json.tmp-1"));
-    EXPECT_FALSE(fs::exists("last_config.json.tmp-4242424242"));
-    EXPECT_TRUE(fs::exists("last_config.json.tmp-x"));
-    EXPECT_TRUE(fs::exists("other.json.tmp-1"));
-    EXPECT_TRUE(fs::exists("last_config.json.bad"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(c.name), c.stays) << c.name;
+    }
 }
 
 TEST_F(ScreenMatcherGuiTest, BackKeyChoiceIsStoredAndSavedAtOnce) {

@@ -16,6 +16,7 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "detection/run/validation.h"
+#include "imaging/template_files.h"
 #include "keys/key_catalogue.h"
 #include "settings/preferences.h"
 #include "settings/settings_file.h"
@@ -155,7 +156,11 @@ void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
         const bool had_failure = !save_failure_.isEmpty();
         save_failure_.clear();
         if (result.backup_message) {
-            set_status(to_q(*result.backup_message));
+            // Below what the status said: the start's own findings (which
+            // entries were refused, why the template cannot be used) stay.
+            const QString current = widgets_.status_label->text();
+            set_status(current.isEmpty() ? to_q(*result.backup_message)
+                                         : current + "\n" + to_q(*result.backup_message));
         } else if (had_failure) {
             set_status(QString::fromUtf8("配置已保存"));
         }
@@ -200,7 +205,11 @@ QString restore_status(const settings::RestoreResult& restored) {
 }  // namespace
 
 void ScreenMatcherGUI::load_last_config() {
+    // What writes killed in an earlier run left: temporary and partial files
+    // and empty backups (never a file that could be the only copy).
     settings::remove_stale_temporaries(to_std(last_config_file_));
+    settings::remove_stale_temporaries(preferences_file());
+    imaging::remove_template_leftovers("model");
     SettingsBinding binding(*this);
     const settings::RestoreResult restored =
         settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
