@@ -2,6 +2,7 @@
 // manual GUI scheduler (the test thread plays the GUI thread).
 #include "detection/run/run_control.h"
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -194,7 +195,10 @@ TEST_F(RunControlTest, StopDisablesTheButtonAndCleansUpFiveHundredMillisecondsLa
     ASSERT_TRUE(wait_until([&] { return h.view.alert_shown() && !h.view.open_windows().empty(); }));
 
     control->toggle_matching();
-    EXPECT_EQ(h.console.lines().back(), "[停止] 开始停止识别...");
+    // Said by the press itself; a worker may print its own line (a cooldown)
+    // just after it, so the line need not be the last one.
+    const std::vector<std::string> lines = h.console.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[停止] 开始停止识别..."), lines.end());
     EXPECT_FALSE(control->is_running());
     EXPECT_EQ(h.view.button_text(), "停止中...");
     EXPECT_FALSE(h.view.button_enabled());

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text_format.h"
+#include "detection/frame/decision_pace.h"
 #include "detection/frame/set_decision.h"
 #include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
@@ -40,6 +41,9 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
     Clock& clock = engine.services.clock;
     frame.stages.decided_s = clock.now_s();
     engine.performance.record_decision(kind, frame.stages);
+    if (kind == FrameKind::Matched) {
+        watch_decision_pace(engine, run.pace, frame.stages, templates->size());
+    }
     MatchResult result =
         classify_set_decision(std::move(frame), decided, templates, threshold, thread_id);
     // The worker that found the match reacts at once: handing the result to

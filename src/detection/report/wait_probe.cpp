@@ -8,22 +8,22 @@
 namespace detection {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double ms_between(Clock::time_point from, Clock::time_point to) {
+double ms_between(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 }  // namespace
 
-WaitProbe::WaitProbe() : origin_(Clock::now()), thread_([this] { run(); }) {}
+WaitProbe::WaitProbe() : origin_(SteadyClock::now()), thread_([this] { run(); }) {}
 
 WaitProbe::~WaitProbe() {
     stop_.set();
     thread_.join();
 }
 
-std::uint32_t WaitProbe::time_ms(Clock::time_point at) const {
+std::uint32_t WaitProbe::time_ms(SteadyClock::time_point at) const {
     return figure_time_ms(0.0, std::chrono::duration<double>(at - origin_).count());
 }
 
@@ -32,11 +32,11 @@ void WaitProbe::run() {
     const platform::TimingScope fine_timing;
     // One wait: asked for `requested`, ended at its deadline or woken to stop.
     const auto measure = [this](std::chrono::milliseconds requested, FigureRing<RING_SIZE>& ring) {
-        const Clock::time_point start = Clock::now();
+        const SteadyClock::time_point start = SteadyClock::now();
         if (platform::wait_until(start + requested, &stop_) == platform::WaitOutcome::Woken) {
             return false;
         }
-        const Clock::time_point end = Clock::now();
+        const SteadyClock::time_point end = SteadyClock::now();
         ring.add({time_ms(end), static_cast<float>(ms_between(start, end))});
         return true;
     };
@@ -46,7 +46,7 @@ void WaitProbe::run() {
 }
 
 WaitProbe::Summary WaitProbe::summary() const {
-    const std::uint32_t now_ms = time_ms(Clock::now());
+    const std::uint32_t now_ms = time_ms(SteadyClock::now());
     const auto window =
         static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                        std::chrono::duration<double>(FIGURE_WINDOW_S))

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "detection/frame/decision_pace.h"
 #include "detection/frame/repeated_frame.h"
 #include "detection/frame/sync_queue.h"
 #include "detection/pipeline_records.h"
@@ -31,6 +32,8 @@ struct RunContext {
     SyncQueue<MatchResult> result_queue;  // no capacity limit
     // The last decided picture, for grabs that repeat it (any worker).
     RepeatedFrameDecision decisions;
+    // Whether the workers decide frames fast enough (said once per run).
+    DecisionPace pace;
     std::atomic<int> threads_alive{0};
 
     // Sets the stop signal and ends the waits on both queues at once, so that

@@ -134,6 +134,7 @@ void RunControl::start_multithread_matching() {
         const int count = static_cast<int>(
             std::clamp<long long>(wanted, MIN_MATCHING_THREADS, MAX_MATCHING_THREADS));
         matching_threads_ = count;
+        current_run_->pace.set_workers(count);
         // Posted before the threads start, so that a status that one of them
         // posts at once (a grabber that cannot be opened) is not overwritten.
         s.view.set_status_text("多线程模式启动，使用 " + std::to_string(count) + " 个匹配线程");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text_format.h"
+#include "detection/frame/decision_pace.h"
 #include "detection/frame/fps_update.h"
 #include "detection/frame/grab_trigger.h"
 #include "detection/frame/repeated_frame.h"
@@ -31,7 +32,7 @@ constexpr double BACK_TO_BACK_S = 0.0;
 void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
                   platform::ScreenGrabber& grabber, GrabTrigger& trigger, StatusUpdater& status,
                   LivePreview& preview, GrabSequence& grabs, RepeatedFrameDecision& repeated,
-                  StillFrameWatch& still_frames) {
+                  StillFrameWatch& still_frames, DecisionPace& pace) {
     EngineServices& s = engine.services;
     StageTimes stages;
     stages.grab_start_s = s.clock.now_s();
@@ -60,6 +61,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     const double now_s = s.clock.now_s();
     stages.decided_s = now_s;
     engine.performance.record_decision(kind, stages);
+    if (kind == FrameKind::Matched) watch_decision_pace(engine, pace, stages, templates->size());
     FrameData frame{image, grabbed.presented_s.value_or(now_s), region, stages, grab};
     MatchResult result = classify_set_decision(std::move(frame), decided, templates, threshold, 0);
     if (!same) repeated.remember(grab, templates, threshold, decided);
@@ -103,7 +105,7 @@ void run_loop(EngineContext& engine, RunContext& run) {
         try {
             if (!trigger.wait_for_next_grab(s.clock, run.stop_event, -1.0)) break;
             handle_frame(engine, region, *grabber, trigger, status, preview, grabs, repeated,
-                         still_frames);
+                         still_frames, run.pace);
         } catch (const std::exception& failure) {
             s.view.set_status_text("截图错误: " + common::describe_failure(failure));
             s.clock.pause(run.stop_event, LOOP_FAILURE_PAUSE_S);
