@@ -55,10 +55,13 @@ QString themed_button_style(int point_size) {
                "QPushButton { background: %1; color: white; border: 2px outset %1;"
                " font-size: %4pt; font-weight: bold; padding: 2px 8px; }"
                "QPushButton:hover { background: %2; border-color: %2; }"
-               "QPushButton:pressed { background: %3; border: 2px inset %3; }")
+               "QPushButton:pressed { background: %3; border: 2px inset %3; }"
+               // A button that cannot be pressed must not look like one that can.
+               "QPushButton:disabled { background: %5; color: %6; border: 2px solid %6; }")
         .arg(QString::fromLatin1(THEME_BUTTON), QString::fromLatin1(THEME_LIGHT_ORANGE),
              QString::fromLatin1(THEME_BUTTON_PRESSED))
-        .arg(point_size);
+        .arg(point_size)
+        .arg(QString::fromLatin1(THEME_FIELD), QString::fromLatin1(THEME_DISABLED_TEXT));
 }
 
 namespace {
@@ -89,7 +92,9 @@ QString application_style_sheet() {
         " padding: 4px 10px; margin-right: 2px; }"
         "QTabBar::tab:selected { background: ORANGE; color: white; font-weight: bold; }"
         "QTabBar::tab:hover:!selected { background: LIGHT; color: white; }"
-        "QScrollBar { background: BG; }");
+        "QScrollBar { background: BG; }"
+        // Tooltips are the only place some buttons explain themselves.
+        "QToolTip { background: FIELD; color: TEXT; border: 1px solid ORANGE; padding: 3px; }");
     sheet.replace(QStringLiteral("THEMED"), QString::fromLatin1(THEMED_WINDOW_NAME))
         .replace(QStringLiteral("TITLE_SIZE"), QString::number(GROUP_TITLE_POINT_SIZE))
         .replace(QStringLiteral("FIELD"), QString::fromLatin1(THEME_FIELD))

@@ -18,6 +18,7 @@ inline constexpr const char* THEME_BUTTON_PRESSED = "#FF6500";
 inline constexpr const char* THEME_TEXT = "#FFFFFF";
 inline constexpr const char* THEME_FIELD = "#3d3d3d";
 inline constexpr const char* THEME_ERROR_FIELD = "#FF4444";
+inline constexpr const char* THEME_DISABLED_TEXT = "#8C8C8C";
 // The point size of ordinary window text.
 inline constexpr int BASE_POINT_SIZE = 9;
 
