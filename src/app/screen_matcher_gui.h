@@ -14,6 +14,7 @@
 #include "app/control/control_layout.h"
 #include "app/control/control_state.h"
 #include "app/gui_services.h"
+#include "app/template_guidance.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
@@ -140,6 +141,7 @@ class ScreenMatcherGUI : public QObject {
     // The capture button stands out, with the steps as its tooltip, while no
     // template is loaded.
     void show_template_guidance();
+    RegionChoice current_region_choice() const;
     region::RegionTexts region_texts() const;
     // New windows open off the detection region where there is room.
     void keep_windows_off_region();

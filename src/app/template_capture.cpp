@@ -47,6 +47,15 @@ void TemplateCapture::toggle() {
         freeze_and_open();
         return;
     }
+    // A capture of a region that cannot be grabbed, or of the whole screen,
+    // gives nothing usable: refused with the way on.
+    if (const auto problem = hooks_.region_problem ? hooks_.region_problem() : std::nullopt) {
+        common::stdout_console().print_line(
+            problem->section(QLatin1Char('\n'), 0, 0).toStdString());
+        hooks_.set_status(problem->section(QLatin1Char('\n'), 0, 0));
+        if (dialogs_) dialogs_->show_error(QStringLiteral("无法截取模板"), *problem);
+        return;
+    }
     arm_.arm();
     hotkey_name_ = settings::capture_hotkey(settings::PREFERENCES_FILE);
     QString hotkey_note = QStringLiteral("按%1或点击「冻结画面」").arg(hotkey_text());

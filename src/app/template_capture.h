@@ -45,6 +45,9 @@ class TemplateCapture : public QObject {
         // where a suggested threshold goes; either may be empty.
         std::function<std::shared_ptr<const cv::Mat>()> current_template;
         std::function<void(const QString&)> apply_threshold;
+        // Why the region cannot be captured from (none chosen, not numbers,
+        // off the desktop), in the window's words; nothing when it can.
+        std::function<std::optional<QString>()> region_problem;
     };
 
     TemplateCapture(detection::DetectionState& state, detection::GrabberFactory open_grabber,

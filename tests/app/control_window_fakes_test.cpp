@@ -197,7 +197,9 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
         EXPECT_TRUE(placed->isVisibleTo(root_.get()) || placed->text().isEmpty());
     }
     const QString capture = QStringLiteral("“截取模板”");
-    const auto expect_guidance = [&](const QString& first_status_line, const QString& label) {
+    // `next`: the button that stands out, the region's while none was chosen.
+    const auto expect_guidance = [&](const QString& first_status_line, const QString& label,
+                                     QPushButton* next) {
         SCOPED_TRACE(first_status_line.toStdString());
         EXPECT_FALSE(gui_->current_template());
         const QStringList status = w.status_label->text().split(QLatin1Char('\n'));
@@ -208,10 +210,12 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
         EXPECT_TRUE(w.template_label->text().startsWith(label))
             << w.template_label->text().toStdString();
         EXPECT_TRUE(w.template_label->text().contains(capture));
-        // The button stands out and its tooltip lists the steps up to the save.
-        EXPECT_FALSE(w.capture_template_btn->styleSheet().isEmpty());
-        EXPECT_TRUE(w.capture_template_btn->toolTip().contains(QStringLiteral("F8")));
-        EXPECT_TRUE(w.capture_template_btn->toolTip().contains(QStringLiteral("“保存模板”")));
+        // The next step stands out and its tooltip lists the steps up to the save.
+        for (QPushButton* button : {w.select_region_btn, w.capture_template_btn}) {
+            EXPECT_EQ(button->styleSheet().isEmpty(), button != next);
+        }
+        EXPECT_TRUE(next->toolTip().contains(QStringLiteral("F8")));
+        EXPECT_TRUE(next->toolTip().contains(QStringLiteral("“保存模板”")));
 
         const QString status_before = w.status_label->text();
         messages().clear();
@@ -227,7 +231,7 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
     };
     // No settings file: the default path applies and its absence is said.
     expect_guidance(QStringLiteral("未找到1k模板: model/1k.png"),
-                    QStringLiteral("模板未加载: 1k.png"));
+                    QStringLiteral("模板未加载: 1k.png"), w.select_region_btn);
 
     gui_->update_region(0, 0, 64, 48);  // writes the settings with the default paths
     fs::create_directories("model");
@@ -235,7 +239,8 @@ TEST_F(ControlWindowFakesTest, NoTemplateGuidesToTheCaptureAndARunFollowsATempla
     gui_->update_resolution();
     expect_guidance(
         QStringLiteral("无法读取1k模板: model/1k.png，模板不是彩色的PNG、JPEG或BMP图片"),
-        QStringLiteral("模板无法使用: 1k.png（模板不是彩色的PNG、JPEG或BMP图片）"));
+        QStringLiteral("模板无法使用: 1k.png（模板不是彩色的PNG、JPEG或BMP图片）"),
+        w.capture_template_btn);
     EXPECT_FALSE(w.template_thumbnail->isVisibleTo(root_.get()));
 
     // A good template: thumbnail, name and size; a run, and FPS 0 after it.

@@ -53,6 +53,7 @@ class TemplateSetWindowTest : public ControlWindowFixture {
         first(cv::Rect(0, 0, 8, 6)).setTo(cv::Scalar(250, 250, 250));
         cv::imwrite("model/1k.png", first);
         start_window();
+        gui_->update_region(0, 0, 64, 48);  // a capture needs a chosen region
     }
 
     // Arms, freezes, crops and saves with the given choice ("添加" when a

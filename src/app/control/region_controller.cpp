@@ -7,6 +7,7 @@
 #include "app/control/control_window.h"
 #include "app/control/std_text.h"
 #include "app/screen_matcher_gui.h"
+#include "app/template_guidance.h"
 #include "common/console.h"
 #include "common/number_text.h"
 #include "region/qt/region_tools.h"
@@ -63,6 +64,9 @@ void ScreenMatcherGUI::update_region(int x, int y, int width, int height) {
                                         ", 高=" + to_std(state_.region[3].text()));
     root_->showNormal();
     root_->raise();
+    // Said where the player looks next: the step after the region.
+    set_status(region_chosen_status(x, y, width, height, state_.template_image != nullptr));
+    show_template_guidance();
     QTimer::singleShot(PREVIEW_DELAY_MS, this, [this] { preview_region(); });
     auto_save_config();
 }

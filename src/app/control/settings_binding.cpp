@@ -260,7 +260,8 @@ void ScreenMatcherGUI::switch_resolution() {
     load_template_set();
     if (!state_.template_image) {
         // Whatever went wrong, the way on is the same: make a template.
-        set_status(widgets_.status_label->text() + QLatin1Char('\n') + no_template_status_hint());
+        set_status(widgets_.status_label->text() + QLatin1Char('\n') +
+                   no_template_status_hint(current_region_choice()));
     }
     show_template_guidance();
 }

@@ -5,10 +5,12 @@
 
 #include "app/control/std_text.h"
 #include "app/detection_components.h"
+#include "app/run_start_checks.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_guidance.h"
 #include "app/template_thumbnail.h"
+#include "detection/run/validation.h"
 #include "settings/template_paths.h"
 
 namespace app {
@@ -37,6 +39,17 @@ void ScreenMatcherGUI::create_template_capture() {
         return add_further_template(name, image);
     };
     hooks.current_template = [this] { return state_.template_image; };
+    hooks.region_problem = [this]() -> std::optional<QString> {
+        if (current_region_choice() == RegionChoice::Unset) return unset_region_capture_refusal();
+        if (const auto fault = detection::region_fault(settings_state().region)) {
+            return QStringLiteral("检测区域设置无效（") + to_q(*fault) +
+                   QStringLiteral("）。\n请先点“鼠标选择区域”重新框选，再截取模板。");
+        }
+        if (const auto outside = region_outside_desktop(region_texts(), services_)) {
+            return *outside + QStringLiteral("\n请先点“鼠标选择区域”重新框选，再截取模板。");
+        }
+        return std::nullopt;
+    };
     hooks.apply_threshold = [this](const QString& text) {
         state_.threshold.set_text(text);
         set_status(QStringLiteral("已使用建议阈值: ") + text);
@@ -86,16 +99,33 @@ void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString&
 
 void ScreenMatcherGUI::show_template_guidance() {
     QPushButton* capture = widgets_.capture_template_btn;
+    QPushButton* select = widgets_.select_region_btn;
+    const QString next_step = QStringLiteral(
+        "QPushButton { border: 2px solid #FFFFFF; font-size: 11pt; padding: 4px 14px; }");
+    select->setStyleSheet(QString());
+    select->setToolTip(QStringLiteral("拖动鼠标框出力度条所在的区域"));
     if (state_.template_image) {
         capture->setStyleSheet(QString());
         capture->setToolTip(QStringLiteral("重新截取当前分辨率的模板"));
         return;
     }
-    // Without a template the capture is the next step: it stands out.
-    capture->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 2px solid #FFFFFF; font-size: 11pt; padding: 4px 14px; }"));
-    capture->setToolTip(no_template_guidance(template_capture_ ? template_capture_->hotkey_text()
-                                                               : QStringLiteral("F8")));
+    const QString steps = no_template_guidance(template_capture_ ? template_capture_->hotkey_text()
+                                                                 : QStringLiteral("F8"));
+    capture->setToolTip(steps);
+    // Without a template the next step stands out: the region when none was
+    // chosen, else the capture.
+    if (current_region_choice() == RegionChoice::Unset) {
+        capture->setStyleSheet(QString());
+        select->setStyleSheet(next_step);
+        select->setToolTip(steps);
+        return;
+    }
+    capture->setStyleSheet(next_step);
+}
+
+RegionChoice ScreenMatcherGUI::current_region_choice() const {
+    return region_choice(state_.region[0].text(), state_.region[1].text(), state_.region[2].text(),
+                         state_.region[3].text());
 }
 
 }  // namespace app
