@@ -173,7 +173,10 @@ void TemplateScalerWindow::build_layout() {
         template_resolution_->setMinimumContentsLength(RESOLUTION_BOX_CHARS);
         template_resolution_->view()->setMinimumWidth(
             template_resolution_->fontMetrics().horizontalAdvance(QStringLiteral("4K")) * 4);
-        template_resolution_->setToolTip(QStringLiteral("“保存到模板目录”保存为这个分辨率的模板"));
+        template_resolution_->setToolTip(
+            QStringLiteral("目标尺寸设为这个分辨率的屏幕；“保存到模板目录”保存为这个分辨率的模板"));
+        connect(template_resolution_, &QComboBox::currentIndexChanged, this,
+                &TemplateScalerWindow::choose_resolution);
         layout->addWidget(new QLabel(QStringLiteral("模板分辨率:")));
         layout->addWidget(template_resolution_);
         layout->addWidget(button(QStringLiteral("保存到模板目录"), "save_to_template_folder", this,

@@ -15,6 +15,7 @@
 #include "imaging/image_file_writer.h"
 #include "imaging/image_loader.h"
 #include "imaging/template_files.h"
+#include "imaging/template_scaling.h"
 #include "settings/settings_file.h"
 #include "settings/template_paths.h"
 #include "tools/template_scaler/console_line.h"
@@ -292,7 +293,25 @@ void TemplateScalerWindow::save_to_template_folder() {
     try {
         const std::string resolution = template_resolution_->currentData().toString().toStdString();
         const auto path = settings::template_path_for(settings::LAST_CONFIG_FILE, resolution);
-        if (!path) throw std::runtime_error("未知的分辨率: " + resolution);
+        const std::optional<PixelSize> screen = imaging::resolution_screen(resolution);
+        if (!path || !screen) throw std::runtime_error("未知的分辨率: " + resolution);
+        // The template folder's file is what a run at that resolution uses:
+        // a template scaled for another screen would never match there.
+        const PixelSize expected = calculate_scale(size_of(*original_template_), *screen).new_size;
+        const PixelSize scaled = size_of(*scaled_template_);
+        if (!(scaled == expected)) {
+            const QString upper = QString::fromStdString(resolution).toUpper();
+            const QString text =
+                QStringLiteral("预览的模板是 %1，但%2模板按 %3 屏幕缩放应为 %4。")
+                    .arg(size_q(scaled), upper, size_q(*screen), size_q(expected)) +
+                QStringLiteral(
+                    "\n请在“模板分辨率”里选%1（目标尺寸会设为 %2），"
+                    "再点“预览缩放结果”，然后保存。")
+                    .arg(upper, size_q(*screen));
+            set_status(text.section(QLatin1Char('\n'), 0, 0));
+            messages_.show_error(QStringLiteral("尺寸不符"), text);
+            return;
+        }
         const QString shown = QString::fromStdString(*path);
         print_line("准备保存图片到: " + *path);
         print_line("图片尺寸: " + shape_text(*scaled_template_));
@@ -310,6 +329,26 @@ void TemplateScalerWindow::save_to_template_folder() {
         messages_.show_error(QStringLiteral("保存失败"),
                              QStringLiteral("保存过程中出错: ") + error_text(e));
     }
+}
+
+void TemplateScalerWindow::choose_resolution() {
+    const std::string resolution = template_resolution_->currentData().toString().toStdString();
+    const std::optional<PixelSize> screen = imaging::resolution_screen(resolution);
+    if (!screen) return;
+    target_width_->setText(q(screen->width_px));
+    target_height_->setText(q(screen->height_px));
+    const QString chosen = QStringLiteral("模板分辨率 %1：目标尺寸 %2")
+                               .arg(QString::fromStdString(resolution).toUpper(), size_q(*screen));
+    if (!original_template_) {
+        set_status(chosen);
+        return;
+    }
+    const ScaleResult result = calculate_scale(size_of(*original_template_), *screen);
+    manual_width_->setText(q(result.new_size.width_px));
+    manual_height_->setText(q(result.new_size.height_px));
+    set_status(
+        chosen +
+        QStringLiteral("，模板将缩放为 %1；点“预览缩放结果”后再保存").arg(size_q(result.new_size)));
 }
 
 void TemplateScalerWindow::display_preview(const cv::Mat& image) {

@@ -45,6 +45,9 @@ class TemplateScalerWindow : public QWidget {
     // (default model/<resolution>.png), keeping a file already there under a
     // backup name not yet in use (imaging::free_backup_name).
     void save_to_template_folder();
+    // The "模板分辨率" box changed: the target becomes that resolution's
+    // screen, and a loaded template's size is worked out for it.
+    void choose_resolution();
 
     // Draws `image` (BGR) fitted and centred on the preview surface.
     void display_preview(const cv::Mat& image);

@@ -521,25 +521,59 @@ TEST_F(TemplateScalerWindowTest, TheProposedNameDescribesTheImageThatIsSaved) {
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
 }
 
-// "保存到模板目录": the path that the settings file names for the chosen
-// resolution, or model/<resolution>.png; an older file there is kept.
-TEST_F(TemplateScalerWindowTest, SavesToTheTemplatePathOfTheChosenResolution) {
+// "保存到模板目录": choosing a resolution sets its screen as the target, and
+// the template saved is the one scaled for that screen, at the path that the
+// settings file names for it (or model/<resolution>.png); an older file
+// there is kept.
+TEST_F(TemplateScalerWindowTest, EachResolutionSavesATemplateScaledForItsScreen) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     choose_template(write_image(QStringLiteral("1k.png"), red_template(100, 50)));
-    click("preview_scaled_template");  // 133 by 67 for the 2560 by 1440 screen
     auto* resolution = app_->findChild<QComboBox*>(QStringLiteral("template_resolution"));
     ASSERT_NE(resolution, nullptr);
 
-    // No settings file: the default path, its folder created.
+    struct ResolutionCase {
+        int index;
+        const char* name;
+        const char* width;
+        const char* height;
+        cv::Size saved;
+    };
+    // 2K comes last: the box starts on it, so it is chosen again after 1K.
+    const ResolutionCase cases[] = {
+        {2, "4k", "3840", "2160", {200, 100}},
+        {0, "1k", "1920", "1080", {100, 50}},
+        {1, "2k", "2560", "1440", {133, 67}},
+    };
+    for (const ResolutionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resolution->setCurrentIndex(c.index);
+        EXPECT_EQ(entry("target_width").text(), QString::fromLatin1(c.width));
+        EXPECT_EQ(entry("target_height").text(), QString::fromLatin1(c.height));
+        click("preview_scaled_template");
+        messages_.messages.clear();
+        click("save_to_template_folder");
+        const std::string file = std::string("model/") + c.name + ".png";
+        const auto saved = imaging::cv2_imread(file);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->size(), c.saved);
+        EXPECT_EQ(status(), QStringLiteral("已保存%1模板到: ").arg(QLatin1String(c.name)) +
+                                QString::fromStdString(file));
+        EXPECT_EQ(take_single_message().title, QStringLiteral("保存成功"));
+    }
+
+    // A preview of another size than the resolution's is refused, with the
+    // way to the right one; the file stays as it was.
     resolution->setCurrentIndex(2);  // 4K
+    entry("manual_width").setText(QStringLiteral("133"));
+    entry("manual_height").setText(QStringLiteral("67"));
+    click("preview_scaled_template");
     messages_.messages.clear();
     click("save_to_template_folder");
-    auto saved = imaging::cv2_imread("model/4k.png");
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->size(), cv::Size(133, 67));
-    EXPECT_EQ(status(), QStringLiteral("已保存4k模板到: model/4k.png"));
-    EXPECT_EQ(take_single_message().title, QStringLiteral("保存成功"));
+    const auto refusal = take_single_message();
+    EXPECT_EQ(refusal.title, QStringLiteral("尺寸不符"));
+    EXPECT_TRUE(refusal.text.contains(QStringLiteral("200×100"))) << refusal.text.toStdString();
+    EXPECT_EQ(imaging::cv2_imread("model/4k.png")->size(), cv::Size(200, 100));
 
     // The settings file names another path for 2K; a file there is kept as .bak.
     std::ofstream("last_config.json")
@@ -547,8 +581,10 @@ TEST_F(TemplateScalerWindowTest, SavesToTheTemplatePathOfTheChosenResolution) {
     fs::create_directories(ui::to_path(QStringLiteral("模板")));
     std::ofstream(ui::to_path(QStringLiteral("模板/二k.png"))) << "old";
     resolution->setCurrentIndex(1);  // 2K
+    click("preview_scaled_template");
+    messages_.messages.clear();
     click("save_to_template_folder");
-    saved = imaging::cv2_imread(ui::to_path(QStringLiteral("模板/二k.png")));
+    const auto saved = imaging::cv2_imread(ui::to_path(QStringLiteral("模板/二k.png")));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), cv::Size(133, 67));
     std::ifstream kept(ui::to_path(QStringLiteral("模板/二k.png.bak")));
