@@ -230,7 +230,10 @@ void TemplateCaptureWindow::set_threshold_handler(std::function<void(const QStri
 void TemplateCaptureWindow::jump_to_best_frame() {
     if (frames_.empty()) return;
     if (!reference_ || reference_->empty()) {
-        show_frame(frame_count() - 1);
+        // A first template: the release picture is the frame that changed
+        // most before the freeze key (pressed after the release).
+        const auto changed = capture::largest_change_before_last(strip_->changes());
+        show_frame(changed ? static_cast<int>(*changed) : frame_count() - 1);
         return;
     }
     // Asked for at once: what the slices have not scored yet is scored now.

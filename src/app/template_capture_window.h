@@ -59,7 +59,8 @@ class TemplateCaptureWindow : public QWidget {
     FrameMarkerStrip& marker_strip() const { return *strip_; }
     // Receives the suggested threshold text when "使用建议阈值" is pressed.
     void set_threshold_handler(std::function<void(const QString&)> apply);
-    // "最佳帧": the frame most like the template in use, or the freeze frame.
+    // "最佳帧": the frame most like the template in use; without one, the
+    // frame that changed most before the freeze frame (or the freeze frame).
     void jump_to_best_frame();
     // Scores every frame against the crop of the frame shown and suggests a
     // threshold that separates it from the others; runs shortly after the

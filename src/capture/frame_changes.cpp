@@ -41,4 +41,12 @@ std::vector<double> frame_changes(const std::vector<CapturedFrame>& frames) {
     return changes;
 }
 
+std::optional<std::size_t> largest_change_before_last(const std::vector<double>& changes) {
+    if (changes.size() < 2) return std::nullopt;
+    const auto end = changes.end() - 1;  // the freeze frame is not a candidate
+    const auto peak = std::max_element(changes.begin(), end);
+    if (peak == end || *peak <= 0.0) return std::nullopt;
+    return static_cast<std::size_t>(peak - changes.begin());
+}
+
 }  // namespace capture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "capture/frame_ring.h"
@@ -17,5 +19,11 @@ inline constexpr int CHANGE_SCALE = 4;
 // count 0. The release picture shows as a peak where it appears and where it
 // goes.
 std::vector<double> frame_changes(const std::vector<CapturedFrame>& frames);
+
+// Where a first template's release picture most likely is: the frame that
+// changed most, before the last one (the freeze key's frame comes after the
+// release). The first of equal peaks (the picture appearing, not going); none
+// when no frame before the last changed at all.
+std::optional<std::size_t> largest_change_before_last(const std::vector<double>& changes);
 
 }  // namespace capture

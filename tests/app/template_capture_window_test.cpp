@@ -43,11 +43,6 @@ TEST(TemplateCaptureWindowHelp, BestFrameJumpAndKeyboardSteps) {
     TemplateCaptureWindow window(frames, QStringLiteral("model/1k.png"), {});
     EXPECT_EQ(window.frame_index(), FRAME_COUNT - 1);  // opens on the freeze frame
 
-    // Without a template the jump goes to the freeze frame.
-    window.show_frame(3);
-    window.jump_to_best_frame();
-    EXPECT_EQ(window.frame_index(), FRAME_COUNT - 1);
-
     window.set_reference_template(
         std::make_shared<const cv::Mat>(frames[RELEASE_FRAME].image(METER_CROP).clone()));
     window.findChild<QPushButton*>(QStringLiteral("best_frame_btn"))->click();
@@ -73,6 +68,33 @@ TEST(TemplateCaptureWindowHelp, BestFrameJumpAndKeyboardSteps) {
         QTest::keyClick(&window, step.key);
         EXPECT_EQ(window.frame_index(), step.index_after) << step.key;
     }
+}
+
+// A first template has nothing to compare with: the jump goes to the frame
+// that changed most before the freeze key's frame, which comes after the
+// release and may change even more (the player moving on).
+TEST(TemplateCaptureWindowHelp, BestFrameOfAFirstTemplateIsTheLargestChangeBeforeTheFreeze) {
+    constexpr int RELEASE = 6;
+    constexpr int COUNT = 10;
+    std::vector<capture::CapturedFrame> frames;
+    for (int i = 0; i < COUNT; ++i) {
+        cv::Mat image(64, 96, CV_8UC3, cv::Scalar(60, 60, 60));
+        if (i == RELEASE) image(cv::Rect(8, 8, 40, 20)).setTo(cv::Scalar(255, 255, 255));
+        if (i == COUNT - 1) image.setTo(cv::Scalar(0, 0, 0));  // the freeze frame: all changed
+        frames.push_back({image, 0.016 * i});
+    }
+    TemplateCaptureWindow window(frames, QStringLiteral("model/1k.png"), {});
+    window.show_frame(2);
+    window.jump_to_best_frame();
+    EXPECT_EQ(window.frame_index(), RELEASE);
+
+    // Nothing changed before the freeze: the freeze frame, as before.
+    std::vector<capture::CapturedFrame> still(4,
+                                              {cv::Mat(64, 96, CV_8UC3, cv::Scalar(9, 9, 9)), 0.0});
+    TemplateCaptureWindow still_window(still, QStringLiteral("model/1k.png"), {});
+    still_window.show_frame(0);
+    still_window.jump_to_best_frame();
+    EXPECT_EQ(still_window.frame_index(), 3);
 }
 
 TEST(TemplateCaptureWindowHelp, SuggestedThresholdSeparatesTheReleaseFrameAndApplies) {
