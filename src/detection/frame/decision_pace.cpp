@@ -11,8 +11,10 @@ namespace detection {
 
 std::optional<std::string> DecisionPace::observe(double decision_ms, double now_s,
                                                  std::size_t templates) {
+    // Said once per run: after that the frames pass without taking the lock.
+    if (warned_.load(std::memory_order_relaxed)) return std::nullopt;
     const std::lock_guard lock(mutex_);
-    if (warned_) return std::nullopt;
+    if (warned_.load(std::memory_order_relaxed)) return std::nullopt;
     if (window_start_s_ < 0.0) window_start_s_ = now_s;
     window_decision_ms_ += decision_ms;
     ++window_decisions_;
@@ -28,7 +30,7 @@ std::optional<std::string> DecisionPace::observe(double decision_ms, double now_
     // What the workers could decide if they never waited for a picture.
     const double per_s = workers_ * common::MS_PER_S / mean_ms;
     if (per_s >= MIN_DECISIONS_PER_S) return std::nullopt;
-    warned_ = true;
+    warned_.store(true, std::memory_order_relaxed);
     return "识别跟不上画面：每帧比较要 " + std::to_string(std::lround(mean_ms)) + " ms（" +
            std::to_string(templates) + " 个模板），每秒只能比较约 " +
            std::to_string(std::lround(per_s)) +

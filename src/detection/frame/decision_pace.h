@@ -39,7 +39,8 @@ class DecisionPace {
     double window_start_s_ = -1.0;
     double window_decision_ms_ = 0.0;
     std::size_t window_decisions_ = 0;
-    bool warned_ = false;
+    // Read without the lock by every frame once the run has warned.
+    std::atomic<bool> warned_{false};
 };
 
 struct EngineContext;
