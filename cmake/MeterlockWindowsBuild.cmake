@@ -72,3 +72,5 @@ endfunction()
 meterlock_package_test(wine.UnownedWindows
     ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_unowned_windows_test.exe)
 meterlock_package_test(wine.ScalerSavesPng ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_scaler_test.exe)
+meterlock_package_test(wine.MatcherThreadBuffers
+    ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_matcher_threads_test.exe)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matching/exact_search.h"
+#include "matching/thread_buffers.h"
 
 namespace matching::detail {
 namespace {
@@ -54,8 +55,7 @@ struct BlockScratch {
 };
 
 BlockScratch& block_scratch() {
-    thread_local BlockScratch scratch;
-    return scratch;
+    return PerThread<BlockScratch>::local();
 }
 
 int ceil_div(int a, int b) {
@@ -228,6 +228,10 @@ class DirectCheck {
 };
 
 }  // namespace
+
+void release_block_scratch() {
+    PerThread<BlockScratch>::release();
+}
 
 std::optional<ExactMatch> refute_by_blocks(const cv::Mat& frame, const cv::Mat& templ,
                                            const kernels::Kernels& k, std::uint64_t templ_energy,

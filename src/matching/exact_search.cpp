@@ -8,13 +8,17 @@
 #include <limits>
 
 #include "matching/block_refutation.h"
+#include "matching/thread_buffers.h"
 
 namespace matching {
 namespace detail {
 
 Scratch& thread_scratch() {
-    thread_local Scratch scratch;
-    return scratch;
+    return PerThread<Scratch>::local();
+}
+
+void release_search_scratch() {
+    PerThread<Scratch>::release();
 }
 
 namespace {

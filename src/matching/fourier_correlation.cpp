@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "matching/same_pixels.h"
+#include "matching/thread_buffers.h"
 
 namespace matching {
 namespace {
@@ -72,8 +73,7 @@ int transform_length(int n) {
 }
 
 Storage& thread_storage() {
-    thread_local Storage storage;
-    return storage;
+    return detail::PerThread<Storage>::local();
 }
 
 // Channel c of `image`, as double, into the top left corner of `plane` (zero
@@ -120,6 +120,10 @@ const TemplateSpectra& prepare_template(Storage& s, const cv::Mat& templ, cv::Si
 }
 
 }  // namespace
+
+void detail::release_fourier_storage() {
+    detail::PerThread<Storage>::release();
+}
 
 Correlation correlate_in_frequency_domain(const cv::Mat& frame, const cv::Mat& templ) {
     CV_Assert(frame.type() == CV_8UC3 && templ.type() == CV_8UC3);

@@ -12,6 +12,7 @@
 #include "detection/number_text.h"
 #include "detection/report/result_display.h"
 #include "detection/run/single_thread_loop.h"
+#include "matching/thread_buffers.h"
 #include "platform/precise_wait.h"
 #include "platform/thread_priority.h"
 
@@ -172,6 +173,7 @@ void RunControl::spawn(const std::shared_ptr<RunContext>& run, platform::ThreadR
             } catch (...) {
                 // Every body reports its own failures; nothing may end the program.
             }
+            matching::release_thread_buffers();
             run->threads_alive.fetch_sub(1);
         });
     } catch (...) {

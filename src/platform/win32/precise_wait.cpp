@@ -31,24 +31,36 @@ HANDLE create_timer() {
     return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
 
-// One timer per waiting thread, made on its first wait and closed with it.
-class ThreadTimer {
-  public:
-    ThreadTimer() : handle_(create_timer()) {}
-    ~ThreadTimer() {
-        if (handle_ != nullptr) CloseHandle(handle_);
-    }
-    ThreadTimer(const ThreadTimer&) = delete;
-    ThreadTimer& operator=(const ThreadTimer&) = delete;
-    HANDLE handle() const { return handle_; }
+// One timer per waiting thread, made on its first wait. The system closes it
+// when the thread ends, through a fiber-local slot's callback: a C++
+// thread_local with a destructor would do it too, but MinGW may run such
+// destructors after the thread's TLS block is gone.
+VOID WINAPI close_thread_timer(PVOID timer) {
+    if (timer != nullptr) CloseHandle(static_cast<HANDLE>(timer));
+}
 
-  private:
-    HANDLE handle_;
-};
+DWORD timer_slot() {
+    static const DWORD slot = FlsAlloc(close_thread_timer);
+    return slot;
+}
 
 HANDLE thread_timer() {
-    thread_local ThreadTimer timer;
-    return timer.handle();
+    const DWORD slot = timer_slot();
+    if (slot == FLS_OUT_OF_INDEXES) {
+        // No slot left in the process: the thread keeps its timer to its end.
+        thread_local HANDLE kept = nullptr;
+        if (kept == nullptr) kept = create_timer();
+        return kept;
+    }
+    HANDLE timer = static_cast<HANDLE>(FlsGetValue(slot));
+    if (timer == nullptr) {
+        timer = create_timer();
+        if (timer != nullptr && !FlsSetValue(slot, timer)) {
+            CloseHandle(timer);
+            return nullptr;  // the caller falls back to a coarse wait
+        }
+    }
+    return timer;
 }
 
 // Time left until the deadline in the timer's 100 ns units, rounded up.
