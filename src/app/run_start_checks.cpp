@@ -5,7 +5,6 @@
 
 #include "common/console.h"
 #include "region/region_on_desktop.h"
-#include "ui/message_dialogs.h"
 
 namespace app {
 
@@ -23,16 +22,6 @@ std::optional<QString> region_outside_desktop(const region::RegionTexts& texts,
                                                                 texts.height, monitors);
     if (!message) return std::nullopt;
     return QString::fromStdString(*message);
-}
-
-bool refuse_region_off_desktop(const region::RegionTexts& texts, const GuiServices& services,
-                               const std::function<void(const QString&)>& set_status) {
-    const std::optional<QString> text = region_outside_desktop(texts, services);
-    if (!text) return false;
-    common::stdout_console().print_line(text->toStdString());
-    set_status(*text);
-    if (services.dialogs) services.dialogs->show_error(QStringLiteral("输入错误"), *text);
-    return true;
 }
 
 }  // namespace app

@@ -130,6 +130,7 @@ void ScreenMatcherGUI::create_widgets() {
     });
     bind_widgets();
     create_template_capture();
+    create_run_hotkey();
     publish_state();
 }
 

@@ -14,6 +14,7 @@
 #include "app/control/control_layout.h"
 #include "app/control/control_state.h"
 #include "app/gui_services.h"
+#include "app/run_hotkey.h"
 #include "app/template_guidance.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
@@ -100,8 +101,9 @@ class ScreenMatcherGUI : public QObject {
     void update_cpu_info();
     region::RegionTools& region_tools() { return *region_tools_; }
 
-    // The start button.
-    void toggle_matching();
+    // The start button's click (and the run hotkey's press).
+    RunToggleResult toggle_matching();
+    RunHotkey& run_hotkey() { return *run_hotkey_; }
     // A detection run is active.
     bool is_running() const;
     DetectionComponents& detection() { return *detection_; }
@@ -137,6 +139,9 @@ class ScreenMatcherGUI : public QObject {
     void bind_action_keys();
     // Shows an action key slot's display text and on/off state.
     void show_action_key(std::size_t slot);
+    // Says, in the action-key row and under a run's status, when no action key
+    // is ticked.
+    void show_action_key_warning();
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
     // The capture button stands out, with the steps as its tooltip, while no
     // template is loaded.
@@ -147,9 +152,11 @@ class ScreenMatcherGUI : public QObject {
     void keep_windows_off_region();
     // Copies the state that detection threads read into the published snapshot.
     void publish_state();
-    // Checks made before a run starts; true when it must not start.
-    bool refuse_start();
+    // Checks made before a run starts: why it must not start (said in a
+    // dialog and on the console), nothing when it may.
+    std::optional<QString> start_refusal();
     void create_template_capture();
+    void create_run_hotkey();
     // The template set (template_set_row.cpp): loaded with the resolution, its
     // rows, and what the capture save and the row's buttons change.
     void load_template_set();
@@ -178,6 +185,7 @@ class ScreenMatcherGUI : public QObject {
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object
+    RunHotkey* run_hotkey_ = nullptr;              // child of this object
     bool closing_ = false;
     // The restore skipped values of the file there: it is copied aside before
     // the first save replaces it.

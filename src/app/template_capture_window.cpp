@@ -24,7 +24,7 @@
 namespace app {
 namespace {
 
-constexpr int MARGIN_PX = 10;
+constexpr int WINDOW_MARGIN_PX = 10;
 constexpr int SPACING_PX = 5;
 // Scoring waits until the crop has stopped moving for this long.
 constexpr int SUGGESTION_DELAY_MS = 250;
@@ -55,7 +55,7 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
 
     const cv::Size size = frames_.empty() ? cv::Size() : frames_.back().image.size();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(MARGIN_PX, MARGIN_PX, MARGIN_PX, MARGIN_PX);
+    column->setContentsMargins(WINDOW_MARGIN_PX, WINDOW_MARGIN_PX, WINDOW_MARGIN_PX, WINDOW_MARGIN_PX);
     column->setSpacing(SPACING_PX);
     auto* hint = new QLabel(
         QStringLiteral("拖动滑块找到该释放的那一帧，再在画面上按住鼠标左键框选模板"), this);
@@ -271,10 +271,27 @@ QString TemplateCaptureWindow::suggestion_text() const {
     const capture::ThresholdSuggestion& s = *suggestion_;
     SuggestionWording wording;
     wording.release_note = QStringLiteral("（第 %1 帧）").arg(s.release_index + 1);
+    if (s.same_first != s.same_last) {
+        // The release picture held: a run reacts on its first frame.
+        wording.release_note =
+            QStringLiteral("（第 %1 帧；第 %2–%3 帧画面相同，识别会在第 %2 帧松键）")
+                .arg(s.release_index + 1)
+                .arg(s.same_first + 1)
+                .arg(s.same_last + 1);
+    }
     if (s.best_other_index) {
         wording.other_note = QStringLiteral("（第 %1 帧）").arg(*s.best_other_index + 1);
     }
-    wording.no_separation_advice = QStringLiteral("换一帧或框选力度条更有特点的部分");
+    const bool same_picture_elsewhere =
+        s.best_other_index && s.best_other_score >= s.release_score - capture::SAME_PICTURE_SCORE;
+    wording.no_separation_advice =
+        same_picture_elsewhere
+            // Another frame of the same picture: no other frame of it helps.
+            ? QStringLiteral(
+                  "第 %1 帧的框选部分和所选帧一模一样，换成这一画面的哪一帧都一样。"
+                  "请只框选出手时才出现的部分（更小的框），或选出手前后画面不同的一帧")
+                  .arg(*s.best_other_index + 1)
+            : QStringLiteral("换一帧或框选力度条更有特点的部分");
     return app::suggestion_text(s, wording);
 }
 

@@ -44,10 +44,30 @@ ThresholdSuggestion suggest_threshold(const std::vector<double>& scores,
             result.release_score = scores[release];
         }
     }
+    // Each release moment: the run of frames as high as the release frame
+    // (its picture held on screen), widened by the neighbour frames.
+    struct Span {
+        std::size_t first, last;
+    };
+    std::vector<Span> moments;
+    for (const std::size_t release : release_indices) {
+        const double floor = scores[release] - SAME_PICTURE_SCORE;
+        Span same{release, release};
+        while (same.first > 0 && scores[same.first - 1] >= floor) --same.first;
+        while (same.last + 1 < scores.size() && scores[same.last + 1] >= floor) ++same.last;
+        // A picture there since the first frame is the background, not a
+        // release picture held on screen.
+        if (same.first == 0) same = {release, release};
+        if (release == result.release_index) {
+            result.same_first = same.first;
+            result.same_last = same.last;
+        }
+        moments.push_back({same.first > neighbour_frames ? same.first - neighbour_frames : 0,
+                           same.last + neighbour_frames});
+    }
     const auto in_release_moment = [&](std::size_t i) {
-        return std::any_of(release_indices.begin(), release_indices.end(), [&](std::size_t r) {
-            return (i > r ? i - r : r - i) <= neighbour_frames;
-        });
+        return std::any_of(moments.begin(), moments.end(),
+                           [i](const Span& m) { return i >= m.first && i <= m.last; });
     };
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (in_release_moment(i)) continue;

@@ -17,6 +17,8 @@ inline constexpr std::size_t RELEASE_NEIGHBOUR_FRAMES = 2;
 // Below this gap between the release frame and the best other frame no
 // threshold separates them.
 inline constexpr double MIN_SEPARATION = 0.005;
+// Scores this close count as the same picture.
+inline constexpr double SAME_PICTURE_SCORE = 1e-6;
 // Suggestions are given on the tuning window's grid when it fits in the gap.
 inline constexpr double SUGGESTION_STEP = 0.01;
 inline constexpr double SUGGESTION_MIN = 0.1;
@@ -35,6 +37,12 @@ std::optional<std::size_t> best_frame(const std::vector<double>& scores);
 struct ThresholdSuggestion {
     std::size_t release_index = 0;
     double release_score = 0.0;
+    // The frames next to the release frame that score as high as it (the
+    // release picture held on screen): part of the release moment, and a run
+    // reacts on the first of them. Not when they reach back to the first
+    // frame: that picture was there all along.
+    std::size_t same_first = 0;
+    std::size_t same_last = 0;
     // The best frame outside the release moment; none when every frame is
     // part of it.
     std::optional<std::size_t> best_other_index;

@@ -11,23 +11,38 @@
 
 namespace settings {
 
-std::string capture_hotkey(const std::filesystem::path& preferences_file) {
+namespace {
+
+// A hotkey's name from the file, lower case; the default when the file, the
+// key or a text value is missing, or the file does not parse.
+std::string hotkey_setting(const std::filesystem::path& preferences_file, const char* key,
+                           const char* default_name) {
     try {
         const auto text = read_file_if_exists(preferences_file);
-        if (!text) return DEFAULT_CAPTURE_HOTKEY;
+        if (!text) return default_name;
         const nlohmann::json file = nlohmann::json::parse(*text);
-        if (!file.is_object()) return DEFAULT_CAPTURE_HOTKEY;
-        const auto it = file.find("capture_hotkey");
+        if (!file.is_object()) return default_name;
+        const auto it = file.find(key);
         if (it == file.end() || !it->is_string() || it->get<std::string>().empty()) {
-            return DEFAULT_CAPTURE_HOTKEY;
+            return default_name;
         }
         std::string name = it->get<std::string>();
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return name;
     } catch (const std::exception&) {
-        return DEFAULT_CAPTURE_HOTKEY;
+        return default_name;
     }
+}
+
+}  // namespace
+
+std::string capture_hotkey(const std::filesystem::path& preferences_file) {
+    return hotkey_setting(preferences_file, "capture_hotkey", DEFAULT_CAPTURE_HOTKEY);
+}
+
+std::string run_hotkey(const std::filesystem::path& preferences_file) {
+    return hotkey_setting(preferences_file, RUN_HOTKEY_KEY, DEFAULT_RUN_HOTKEY);
 }
 
 ScreenCapture screen_capture(const std::filesystem::path& preferences_file) {
@@ -78,6 +93,9 @@ PreferencesCheck check_preferences_file(const std::filesystem::path& preferences
         if (const auto it = file.find("capture_hotkey"); it != file.end() && !is_text(*it)) {
             check.bad_entries.emplace_back("capture_hotkey");
         }
+        if (const auto it = file.find(RUN_HOTKEY_KEY); it != file.end() && !is_text(*it)) {
+            check.bad_entries.emplace_back(RUN_HOTKEY_KEY);
+        }
         if (const auto it = file.find(SCREEN_CAPTURE_KEY); it != file.end() && !is_text(*it)) {
             check.bad_entries.emplace_back(SCREEN_CAPTURE_KEY);
         }
@@ -98,7 +116,8 @@ std::string preferences_problem_text(const PreferencesCheck& check,
                                      const std::filesystem::path& preferences_file) {
     std::string text = "偏好设置文件 " + utf8_name(preferences_file.filename());
     if (check.file_error) {
-        text += " " + *check.file_error + "，其中的设置（截取热键、模板组等）都使用默认值";
+        text +=
+            " " + *check.file_error + "，其中的设置（截取热键、开关热键、模板组等）都使用默认值";
     } else {
         std::string names;
         for (const std::string& entry : check.bad_entries) {

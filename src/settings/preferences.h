@@ -12,11 +12,17 @@ namespace settings {
 // hand; the program writes only the template sets (template_sets.h).
 inline constexpr const char* PREFERENCES_FILE = "meterlock_preferences.json";
 inline constexpr const char* DEFAULT_CAPTURE_HOTKEY = "f8";
+inline constexpr const char* RUN_HOTKEY_KEY = "run_hotkey";
+inline constexpr const char* DEFAULT_RUN_HOTKEY = "f10";
 
 // The key that freezes template capture: "capture_hotkey", a key hook name
 // such as "f8" or "f9" (lower case). The default when the file, the key or a
 // text value is missing, or the file does not parse.
 std::string capture_hotkey(const std::filesystem::path& preferences_file);
+
+// The key that starts and stops a run from anywhere: "run_hotkey", read like
+// "capture_hotkey" (default f10, a key games seldom use).
+std::string run_hotkey(const std::filesystem::path& preferences_file);
 
 // How a run learns when to grab: "screen_capture" is "auto" (the default: on
 // the screen's own reports where it has them, DXGI Desktop Duplication on

@@ -405,7 +405,7 @@ TEST_F(ControlWindowFakesTest, CaptureFlowFromHotkeyToLoadedTemplate) {
     screen_.set_fill({0, 0, 200, 255});  // BGRA: red first
     w.capture_template_btn->click();
     ASSERT_TRUE(capture.armed());
-    EXPECT_EQ(key_hook_->hook_count(), 1u);  // the hotkey
+    EXPECT_EQ(key_hook_->hook_count(), 2u);  // the capture hotkey beside the run's
     EXPECT_EQ(w.capture_template_btn->text(), QStringLiteral("冻结画面 (F8)"));
     EXPECT_TRUE(w.cancel_capture_btn->isVisibleTo(root_.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen_.requests().size() >= 5; }, 5000));
@@ -420,7 +420,7 @@ TEST_F(ControlWindowFakesTest, CaptureFlowFromHotkeyToLoadedTemplate) {
     TemplateCaptureWindow* window = capture.window();
     EXPECT_FALSE(capture.armed());  // frozen: nothing more is kept
     EXPECT_EQ(gui_->detection().state.frame_sink(), nullptr);
-    EXPECT_EQ(key_hook_->hook_count(), 0u);  // the hotkey is released
+    EXPECT_EQ(key_hook_->hook_count(), 1u);  // the capture hotkey is released
     ASSERT_GE(window->frame_count(), 2);
     // Identical grabs share their pixels: two pictures, whatever the count.
     window->show_frame(0);
@@ -468,7 +468,7 @@ TEST_F(ControlWindowFakesTest, DisarmingFreesTheFramesAndTheHotkey) {
     EXPECT_FALSE(capture.armed());
     EXPECT_EQ(capture.arm().ring(), nullptr);
     EXPECT_EQ(gui_->detection().state.frame_sink(), nullptr);
-    EXPECT_EQ(key_hook_->hook_count(), 0u);
+    EXPECT_EQ(key_hook_->hook_count(), 1u);  // the run's hotkey alone
     EXPECT_EQ(key_hook_->deliver("f8"), platform::HookDecision::Pass);
     const std::size_t grabs = screen_.requests().size();
     QTest::qWait(200);

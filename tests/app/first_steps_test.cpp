@@ -1,7 +1,9 @@
 // A new player's first steps in the order the window points to them: the
 // region first, then the capture.
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/control_window_fixture.h"
 #include "app/template_capture.h"
@@ -57,6 +59,33 @@ TEST_F(FirstStepsTest, ACaptureOfARegionOffTheDesktopIsRefusedWithTheWayOn) {
     ASSERT_EQ(dialogs_->messages.size(), 1u);
     EXPECT_TRUE(dialogs_->messages[0].text.contains(QStringLiteral("重新框选")))
         << dialogs_->messages[0].text.toStdString();
+}
+
+// A new folder ticks no action key: a run would release nothing. The row says
+// so, and so does a run's status, until a key is ticked.
+TEST_F(FirstStepsTest, WithNoActionKeyTickedTheRowAndTheRunSayNothingWillBeReleased) {
+    const ControlLayout& w = gui_->widgets();
+    const QString warning = QString::fromUtf8(NO_ACTION_KEY_TEXT);
+    for (QCheckBox* check : w.use_action_key_checks) ASSERT_FALSE(check->isChecked());
+    EXPECT_TRUE(w.no_action_key_label->isVisibleTo(root_.get()));
+    EXPECT_EQ(w.no_action_key_label->text(), warning);
+
+    use_solid_template();
+    w.start_btn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gui_->is_running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.status_label->text().contains(warning); }, 5000));
+
+    w.use_action_key_checks[0]->click();
+    EXPECT_FALSE(w.no_action_key_label->isVisibleTo(root_.get()));
+    EXPECT_FALSE(w.status_label->text().contains(warning));
+    w.use_action_key_checks[0]->click();
+    EXPECT_TRUE(w.no_action_key_label->isVisibleTo(root_.get()));
+    EXPECT_TRUE(w.status_label->text().contains(warning));
+
+    w.start_btn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gui_->is_running(); }, 5000));
+    EXPECT_FALSE(w.status_label->text().contains(warning));
+    EXPECT_TRUE(w.no_action_key_label->isVisibleTo(root_.get()));
 }
 
 }  // namespace

@@ -126,12 +126,36 @@ TEST(TemplateCaptureWindowHelp, SuggestedThresholdSeparatesTheReleaseFrameAndApp
     apply->click();
     EXPECT_EQ(applied, threshold_text);
 
-    // A crop of plain background is found everywhere: no threshold separates it.
+    // A crop of plain background is found everywhere: no threshold separates
+    // it, and no other frame of that picture would; the advice says what helps.
     window.set_crop(QRect(0, 50, 40, 15));
     window.update_suggestion();
     ASSERT_TRUE(window.suggestion());
     EXPECT_FALSE(window.suggestion()->threshold);
     EXPECT_FALSE(apply->isEnabled());
+    const QString advice = window.findChild<QLabel*>(QStringLiteral("suggestion_label"))->text();
+    EXPECT_TRUE(advice.contains(QStringLiteral("一模一样"))) << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("更小的框"))) << advice.toStdString();
+}
+
+// The release picture held for six frames: one moment, with a threshold, and
+// the window says on which frame a run will release.
+TEST(TemplateCaptureWindowHelp, AHeldReleasePictureIsSaidAndSeparated) {
+    std::vector<capture::CapturedFrame> frames = meter_frames();
+    for (int i = RELEASE_FRAME + 1; i < RELEASE_FRAME + 6; ++i) {
+        frames[static_cast<std::size_t>(i)].image = frames[RELEASE_FRAME].image.clone();
+    }
+    TemplateCaptureWindow window(frames, QStringLiteral("model/1k.png"), {});
+    window.show_frame(RELEASE_FRAME + 3);
+    window.set_crop(QRect(METER_CROP.x, METER_CROP.y, METER_CROP.width, METER_CROP.height));
+    window.update_suggestion();
+    ASSERT_TRUE(window.suggestion());
+    EXPECT_TRUE(window.suggestion()->threshold);
+    const QString text = window.findChild<QLabel*>(QStringLiteral("suggestion_label"))->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("第 %1–%2 帧画面相同，识别会在第 %1 帧松键")
+                                  .arg(RELEASE_FRAME + 1)
+                                  .arg(RELEASE_FRAME + 6)))
+        << text.toStdString();
 }
 
 // A capture as large as a real one (146 frames of 621x456): a still court,

@@ -109,5 +109,32 @@ TEST(ThresholdSuggestion, TableOfScoreShapes) {
     EXPECT_EQ(best_frame({0.3, 0.8, 0.8}), std::optional<std::size_t>(1));  // the first of ties
 }
 
+// The release picture held for several frames (more than the neighbour frames
+// cover) is one moment: its copies are no other frame, and a run reacts on the
+// first of them. The same picture apart from it still is another frame.
+TEST(ThresholdSuggestion, AHeldReleasePictureIsOneMoment) {
+    const std::vector<double> held = {0.7, 0.1, 0.1, 0.2, 1.0, 1.0, 1.0, 1.0,
+                                      1.0, 1.0, 1.0, 0.2, 0.1, 0.1, 0.3};
+    const ThresholdSuggestion s = suggest_threshold(held, 7);
+    EXPECT_EQ(s.same_first, 4u);
+    EXPECT_EQ(s.same_last, 10u);
+    EXPECT_EQ(s.best_other_index, std::optional<std::size_t>(0));
+    ASSERT_TRUE(s.threshold);
+    EXPECT_NEAR(*s.threshold, 0.85, 1e-9);
+
+    const std::vector<double> apart = {1.0, 0.1, 0.1, 0.1, 0.1, 1.0};
+    const ThresholdSuggestion t = suggest_threshold(apart, 5);
+    EXPECT_EQ(t.same_first, 5u);
+    EXPECT_EQ(t.best_other_index, std::optional<std::size_t>(0));
+    EXPECT_FALSE(t.threshold);
+
+    // There from the first frame: the background, not a held release picture.
+    const std::vector<double> always = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    const ThresholdSuggestion u = suggest_threshold(always, 6);
+    EXPECT_EQ(u.same_first, 6u);
+    EXPECT_EQ(u.best_other_index, std::optional<std::size_t>(0));
+    EXPECT_FALSE(u.threshold);
+}
+
 }  // namespace
 }  // namespace capture

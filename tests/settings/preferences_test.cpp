@@ -9,25 +9,28 @@
 namespace settings {
 namespace {
 
-TEST(Preferences, CaptureHotkeyOrTheDefault) {
+TEST(Preferences, HotkeysOrTheirDefaults) {
     struct Case {
         const char* name;
         const char* content;  // nullptr: no file
-        const char* hotkey;
+        const char* capture;
+        const char* run;
     };
     const Case cases[] = {
-        {"no file", nullptr, "f8"},
-        {"named", R"({"capture_hotkey": "F9"})", "f9"},
-        {"other keys only", R"({"something": 1})", "f8"},
-        {"not text", R"({"capture_hotkey": 9})", "f8"},
-        {"empty text", R"({"capture_hotkey": ""})", "f8"},
-        {"broken file", R"({"capture_hotkey": )", "f8"},
+        {"no file", nullptr, "f8", "f10"},
+        {"named", R"({"capture_hotkey": "F9", "run_hotkey": "Pause"})", "f9", "pause"},
+        {"one named", R"({"run_hotkey": "f7"})", "f8", "f7"},
+        {"other keys only", R"({"something": 1})", "f8", "f10"},
+        {"not text", R"({"capture_hotkey": 9, "run_hotkey": true})", "f8", "f10"},
+        {"empty text", R"({"capture_hotkey": "", "run_hotkey": ""})", "f8", "f10"},
+        {"broken file", R"({"capture_hotkey": )", "f8", "f10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
         if (c.content) dir.write(PREFERENCES_FILE, c.content);
-        EXPECT_EQ(capture_hotkey(dir.file(PREFERENCES_FILE)), c.hotkey);
+        EXPECT_EQ(capture_hotkey(dir.file(PREFERENCES_FILE)), c.capture);
+        EXPECT_EQ(run_hotkey(dir.file(PREFERENCES_FILE)), c.run);
     }
 }
 
@@ -66,16 +69,16 @@ TEST(Preferences, TheStartCheckNamesWhatCannotBeUsedAndKeepsTheFile) {
         {"no file", nullptr, {}, {}},
         {"empty file", "  \n", {}, {}},
         {"sound file",
-         R"({"capture_hotkey": "f9", "screen_capture": "gdi", "template_sets": {"1k": {
+         R"({"capture_hotkey": "f9", "run_hotkey": "pause", "screen_capture": "gdi", "template_sets": {"1k": {
                 "first_name": "扣篮", "further": [{"name": "罚球", "path": "model/a.png"}]}}})",
          {},
          {}},
         {"not JSON", R"({"capture_hotkey": )", "不是有效的 JSON", {}},
         {"not an object", "[1]", "顶层不是对象", {}},
         {"wrong types",
-         R"({"capture_hotkey": 9, "screen_capture": ""})",
+         R"({"capture_hotkey": 9, "run_hotkey": [], "screen_capture": ""})",
          {},
-         {"capture_hotkey", "screen_capture"}},
+         {"capture_hotkey", "run_hotkey", "screen_capture"}},
         {"sets of the wrong shape",
          R"({"template_sets": {"1k": 5, "2k": {"first_name": 1,
                 "further": [{"name": "无路径"}, {"name": 3, "path": "model/b.png"}]},

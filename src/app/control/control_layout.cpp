@@ -171,6 +171,14 @@ QGroupBox* create_action_key_group(ControlLayout& w, QWidget* parent) {
         grid->addWidget(w.select_action_key_btns[i], row, column + 2);
     }
     grid->setColumnStretch(3 * ACTION_KEYS_PER_LINE, 1);
+    w.no_action_key_label =
+        coloured_label(QString::fromUtf8(NO_ACTION_KEY_TEXT), ui::THEME_ERROR_FIELD,
+                       ui::BASE_POINT_SIZE, ui::FontWeight::Bold, group);
+    w.no_action_key_label->setWordWrap(true);
+    w.no_action_key_label->hide();
+    const int lines = static_cast<int>(
+        (ControlLayout::ACTION_KEY_COUNT + ACTION_KEYS_PER_LINE - 1) / ACTION_KEYS_PER_LINE);
+    grid->addWidget(w.no_action_key_label, lines, 0, 1, 3 * ACTION_KEYS_PER_LINE + 1);
     return group;
 }
 
@@ -234,14 +242,17 @@ QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
     return match_group;
 }
 
-// The control row, centred: start button and the two check boxes.
+// The control row, centred: start button, its hotkey and the two check boxes.
 QHBoxLayout* create_control_row(ControlLayout& w, QWidget* parent) {
     auto* control_row = row_layout();
     control_row->addStretch(1);
     w.start_btn = new QPushButton(QStringLiteral("开启识别"), parent);
     w.show_preview_check = new QCheckBox(QStringLiteral("显示识别窗口"), parent);
     w.show_match_notification_check = new QCheckBox(QStringLiteral("🏀 显示扣篮提示"), parent);
+    w.run_hotkey_label = coloured_label(QString(), ui::THEME_DISABLED_TEXT, ui::BASE_POINT_SIZE,
+                                        ui::FontWeight::Normal, parent);
     control_row->addWidget(w.start_btn);
+    control_row->addWidget(w.run_hotkey_label);
     control_row->addWidget(w.show_preview_check);
     control_row->addWidget(w.show_match_notification_check);
     control_row->addStretch(1);

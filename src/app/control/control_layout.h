@@ -18,6 +18,11 @@ class ScorePlotWidget;
 
 // The widgets of the control window that the operations touch. All are owned
 // by the root window through Qt parenting; GUI thread only.
+// Said in the action-key row and under the status of a run while no action
+// key is ticked: a match then releases nothing.
+inline constexpr const char* NO_ACTION_KEY_TEXT =
+    "未勾选任何动作键：识别成功时不会松开任何按键，请勾选你的投篮键";
+
 struct ControlLayout {
     // Everything below lies on `content`, which scrolls inside `scroll` when
     // the screen is too small for it (ui::ScreenFit sizes the window).
@@ -46,8 +51,10 @@ struct ControlLayout {
     std::array<QCheckBox*, ACTION_KEY_COUNT> use_action_key_checks{};
     std::array<QLabel*, ACTION_KEY_COUNT> action_key_display_labels{};
     std::array<QPushButton*, ACTION_KEY_COUNT> select_action_key_btns{};
+    QLabel* no_action_key_label = nullptr;  // shown while no action key is ticked
     // Control row
     QPushButton* start_btn = nullptr;
+    QLabel* run_hotkey_label = nullptr;  // the start/stop hotkey, beside the button
     QCheckBox* show_preview_check = nullptr;
     QCheckBox* show_match_notification_check = nullptr;
     // Template group, second row: what is loaded.

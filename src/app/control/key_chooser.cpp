@@ -6,6 +6,7 @@
 
 #include "app/control/control_window.h"
 #include "app/control/std_text.h"
+#include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "keys/qt/key_selector.h"
 
@@ -66,6 +67,20 @@ void ScreenMatcherGUI::show_action_key(std::size_t slot) {
     QCheckBox* check = widgets_.use_action_key_checks[slot - 1];
     const QSignalBlocker quiet(check);  // showing is no change to save
     check->setChecked(key.enabled);
+    show_action_key_warning();
+}
+
+void ScreenMatcherGUI::show_action_key_warning() {
+    bool any_enabled = false;
+    for (std::size_t slot = 1; slot < state_.key_slots.size(); ++slot) {
+        any_enabled = any_enabled || state_.key_slots[slot].enabled;
+    }
+    widgets_.no_action_key_label->setVisible(!any_enabled);
+    // A run says it too, under its status, until a key is ticked.
+    if (detection_ && is_running()) {
+        detection_->view.set_key_warning(any_enabled ? QString()
+                                                     : QString::fromUtf8(NO_ACTION_KEY_TEXT));
+    }
 }
 
 void ScreenMatcherGUI::bind_action_keys() {
@@ -75,6 +90,7 @@ void ScreenMatcherGUI::bind_action_keys() {
                 [this, slot](bool checked) {
                     state_.key_slots[slot].enabled = checked;
                     publish_state();
+                    show_action_key_warning();
                     auto_save_config();
                 });
         connect(widgets_.select_action_key_btns[slot - 1], &QPushButton::clicked, this,

@@ -1,6 +1,8 @@
 // The start button: the state handed to the detection components and the
 // run they start or stop.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 
 #include "app/control/std_text.h"
 #include "app/detection_components.h"
@@ -12,7 +14,9 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "detection/run/validation.h"
+#include "settings/preferences.h"
 #include "ui/message_dialogs.h"
+#include "ui/theme.h"
 
 namespace app {
 
@@ -35,48 +39,84 @@ void ScreenMatcherGUI::publish_state() {
     state.show_match_notification = widgets_.show_match_notification_check->isChecked();
 }
 
-void ScreenMatcherGUI::toggle_matching() {
+RunToggleResult ScreenMatcherGUI::toggle_matching() {
     publish_state();
-    if (!is_running() && refuse_start()) return;
+    if (!is_running()) {
+        if (auto refusal = start_refusal()) return {RunToggle::Refused, std::move(*refusal)};
+    }
     const bool was_running = is_running();
     detection_->run_control.toggle_matching();
-    if (!was_running && is_running()) {
-        detection_->view.clear_run_failure();
-        widgets_.score_plot->begin_run();
+    if (was_running) {
+        detection_->view.set_key_warning({});
+        return {RunToggle::Stopping, {}};
     }
+    if (!is_running()) return {RunToggle::StartFailed, widgets_.status_label->text()};
+    detection_->view.clear_run_failure();
+    widgets_.score_plot->begin_run();
+    show_action_key_warning();
+    return {RunToggle::Started, {}};
 }
 
-bool ScreenMatcherGUI::refuse_start() {
+std::optional<QString> ScreenMatcherGUI::start_refusal() {
     // A refused start says why in a dialog and leaves the status text as it
     // was: the status keeps saying what the window knew before the click.
+    const auto refuse = [this](const QString& text) {
+        common::stdout_console().print_line(to_std(text.section(QLatin1Char('\n'), 0, 0)));
+        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
+        return std::optional<QString>(text);
+    };
     if (!state_.template_image) {
         const QString path =
             state_.template_path.isEmpty() ? QStringLiteral("未选择") : state_.template_path;
-        const QString text =
+        return refuse(
             no_template_refusal(state_.template_problem.isEmpty()
                                     ? path
                                     : path + QStringLiteral("：") + state_.template_problem,
-                                template_capture_->hotkey_text());
-        common::stdout_console().print_line(to_std(text.section(QLatin1Char('\n'), 0, 0)));
-        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
-        return true;
+                                template_capture_->hotkey_text()));
     }
     if (!is_valid_threshold(to_std(state_.threshold.text()))) {
-        const QString text = QStringLiteral("阈值必须在0.1到1.0之间");
-        common::stdout_console().print_line(to_std(text));
-        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
-        return true;
+        return refuse(QStringLiteral("阈值必须在0.1到1.0之间"));
     }
     // The other values no run can use (region, key interval), in the run's
     // own words, before the status could say that a run starts.
-    if (const auto fault = detection::input_fault(detection_->state)) {
-        const QString text = to_q(*fault);
-        common::stdout_console().print_line(*fault);
-        if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
-        return true;
+    if (const auto fault = detection::input_fault(detection_->state)) return refuse(to_q(*fault));
+    // A region not wholly on the desktop would fail every grab of the run.
+    if (const auto off_desktop = region_outside_desktop(region_texts(), services_)) {
+        set_status(*off_desktop);
+        return refuse(*off_desktop);
     }
-    return refuse_region_off_desktop(region_texts(), services_,
-                                     [this](const QString& text) { set_status(text); });
+    return std::nullopt;
+}
+
+void ScreenMatcherGUI::create_run_hotkey() {
+    RunHotkey::Hooks hooks;
+    hooks.click_start = [this] { return toggle_matching(); };
+    hooks.busy = [this]() -> std::optional<QString> {
+        // What keeps the button from a click keeps the hotkey from a press.
+        if (QApplication::activeModalWidget() != nullptr) {
+            return QStringLiteral("请先关闭主窗口中的对话框");
+        }
+        if (!widgets_.start_btn->isEnabled()) return widgets_.start_btn->text();
+        return std::nullopt;
+    };
+    run_hotkey_ =
+        new RunHotkey(detection_->key_hook(), settings::run_hotkey(preferences_file()),
+                      settings::capture_hotkey(preferences_file()), std::move(hooks), this);
+    QLabel* label = widgets_.run_hotkey_label;
+    const QString key = run_hotkey_->key_text();
+    if (run_hotkey_->problem().isEmpty()) {
+        label->setText(QStringLiteral("%1 开启/停止").arg(key));
+        label->setToolTip(QStringLiteral("在游戏中按 %1 开启或停止识别，无需切回本窗口。"
+                                         "可在 %2 的 run_hotkey 中更换按键")
+                              .arg(key, QString::fromLatin1(settings::PREFERENCES_FILE)));
+    } else {
+        label->setText(QStringLiteral("%1 热键不可用").arg(key));
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QString::fromLatin1(ui::THEME_ERROR_FIELD)));
+        label->setToolTip(
+            QStringLiteral("开关热键 %1 不可用: %2。可在 %3 的 run_hotkey 中换一个键")
+                .arg(key, run_hotkey_->problem(), QString::fromLatin1(settings::PREFERENCES_FILE)));
+    }
 }
 
 bool ScreenMatcherGUI::is_running() const {

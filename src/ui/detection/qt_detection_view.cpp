@@ -42,6 +42,10 @@ void QtDetectionView::set_status_warning(const QString& warning) {
     replace_warning(&QtDetectionView::status_warning_, warning);
 }
 
+void QtDetectionView::set_key_warning(const QString& warning) {
+    replace_warning(&QtDetectionView::key_warning_, warning);
+}
+
 void QtDetectionView::set_frame_warning(std::string text) {
     post([this, text = std::move(text)] {
         replace_warning(&QtDetectionView::frame_warning_, QString::fromStdString(text));
@@ -50,7 +54,7 @@ void QtDetectionView::set_frame_warning(std::string text) {
 
 QString QtDetectionView::warning_lines() const {
     QString lines;
-    for (const QString* warning : {&status_warning_, &frame_warning_}) {
+    for (const QString* warning : {&status_warning_, &key_warning_, &frame_warning_}) {
         if (!warning->isEmpty()) lines += QLatin1Char('\n') + *warning;
     }
     return lines;

@@ -52,6 +52,9 @@ class QtDetectionView final : public QObject, public DetectionView {
     // cleared with an empty text (the foreground game runs elevated, ...).
     // GUI thread only.
     void set_status_warning(const QString& warning);
+    // The same for what the key settings leave undone (no action key is
+    // ticked); a line of its own beside the status warning. GUI thread only.
+    void set_key_warning(const QString& warning);
     void set_frame_warning(std::string text) override;
     void set_fps_text(std::string text) override;
     void set_fps_tooltip(std::string text) override;
@@ -88,6 +91,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     QString status_text_;     // GUI thread only
     QString status_warning_;  // GUI thread only
     QString frame_warning_;   // GUI thread only
+    QString key_warning_;     // GUI thread only
     // The status line's tooltip: how the run grabs, then which template of
     // the set last reacted.
     void show_status_tooltip();
