@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* BANNER_TITLE = "匹配提示";
+constexpr const char* NOTICE_TITLE = "热键提示";
 constexpr int SIM_TIMEOUT_MS = 60000;
 constexpr int APPEARANCES = 4;
 
@@ -84,8 +85,10 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     EXPECT_GE(number_after(report, "represses_swallowed"), 1) << report;
     EXPECT_TRUE(banner_seen);
 
-    // A second click stops the run.
-    driver.click(*start);
+    // The run hotkey stops the run, whichever window has the focus, and a
+    // notice over the game says so (a click does the same: the gui tests).
+    driver.tap_key("F10");
+    EXPECT_TRUE(driver.wait_for_window(NOTICE_TITLE, START_TIMEOUT_MS).has_value());
     const auto stopped = [&] {
         return e2e::read_text(log_file("meterlock.log")).find("[停止] 清理资源...") !=
                std::string::npos;

@@ -130,6 +130,16 @@ void UiDriver::click(ScreenPoint point) {
     XSync(display_, False);
 }
 
+void UiDriver::tap_key(const char* keysym_name) {
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name));
+    if (code == 0) throw std::runtime_error(std::string("no key for ") + keysym_name);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void UiDriver::drag(ScreenPoint from, ScreenPoint to) {
     constexpr int STEPS = 10;
     XTestFakeMotionEvent(display_, -1, from.x, from.y, CurrentTime);

@@ -33,6 +33,10 @@ class UiDriver {
     // Presses the left button at `from`, moves in steps to `to`, releases there.
     void drag(ScreenPoint from, ScreenPoint to);
 
+    // Presses and releases the key of the X keysym called `keysym_name`
+    // ("F10"), as a person at the keyboard, whichever window has the focus.
+    void tap_key(const char* keysym_name);
+
     // Asks the window to close, as a window manager's close button does.
     void request_close(Window window);
 

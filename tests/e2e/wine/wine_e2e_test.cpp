@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* CONTROL_WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 constexpr const char* BANNER_TITLE = "匹配提示";
+constexpr const char* NOTICE_TITLE = "热键提示";
 constexpr const char* SCALER_WINDOW_TITLE = "模板缩放工具";
 constexpr int APPEARANCES = 20;
 constexpr int MIN_HITS = 18;
@@ -165,11 +166,18 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     EXPECT_GE(number_after(report, "represses_swallowed"), 1) << report;
     EXPECT_TRUE(banner_seen) << "the banner never showed";
 
+    // The run hotkey stops the run through the system's keyboard hook, and a
+    // notice over the game says so.
+    driver.tap_key("F10");
+    EXPECT_TRUE(driver.wait_for_window(NOTICE_TITLE, EXIT_TIMEOUT_MS).has_value())
+        << e2e::read_text(log("meterlock.log"));
+
     driver.request_close(*window);
     EXPECT_EQ(meterlock->wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("meterlock.log"));
     const std::string console = e2e::read_text(log("meterlock.log"));
     EXPECT_NE(console.find("匹配成功，按下背身键(字母 w)"), std::string::npos) << console;
     EXPECT_NE(console.find("检测到匹配，松开按键(字母 d)"), std::string::npos) << console;
+    EXPECT_NE(console.find("[停止] 开始停止识别..."), std::string::npos) << console;
     // Wine has no Desktop Duplication: the run grabs with BitBlt on its timer
     // and says why.
     EXPECT_NE(
