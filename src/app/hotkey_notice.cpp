@@ -1,5 +1,7 @@
 #include "app/hotkey_notice.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +39,6 @@ HotkeyNotice::HotkeyNotice(QObject* parent)
     label_ = new QLabel(window_.get());
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);
-    label_->setMaximumWidth(MAX_TEXT_WIDTH_PX);
     QFont font;
     font.setFamilies(ui::text_font_families());
     font.setPointSize(ui::BASE_POINT_SIZE + 2);
@@ -60,6 +61,9 @@ void HotkeyNotice::show_text(const QString& text, Tone tone) {
                                .arg(QString::fromLatin1(ui::THEME_BACKGROUND), accent,
                                     QString::fromLatin1(ui::THEME_TEXT)));
     label_->setText(text);
+    // One line while it fits; longer texts wrap at the widest line allowed.
+    const int text_width_px = label_->fontMetrics().horizontalAdvance(text) + 2;
+    label_->setFixedWidth(std::min(text_width_px, MAX_TEXT_WIDTH_PX));
     place_at_top_centre(*window_);
     window_->show();
     window_->raise();
