@@ -9,6 +9,7 @@ void RunScoreHistory::reset() {
     frames_.clear();
     reaction_times_.clear();
     newest_time_s_.reset();
+    narrow_band_ = false;
 }
 
 void RunScoreHistory::add(const std::vector<detection::ScoreSample>& batch) {
@@ -71,6 +72,7 @@ std::size_t shot_peak(const std::vector<Frame>& frames, std::size_t reacted) {
 
 RunSuggestion suggest_from_run(const RunScoreHistory& history) {
     RunSuggestion result;
+    result.narrow_band = history.narrow_band();
     const std::vector<Frame> frames = history.frames();
     if (frames.empty()) return result;
     result.outcome = RunSuggestion::Outcome::NoReaction;

@@ -34,10 +34,16 @@ class RunScoreHistory {
     const std::deque<double>& reaction_times() const { return reaction_times_; }
     bool empty() const { return frames_.empty(); }
 
+    // Some of the run was decided knowing only the scores near the threshold
+    // (the tuning window was closed): its far frames carry a closer bound.
+    void note_narrow_band() { narrow_band_ = true; }
+    bool narrow_band() const { return narrow_band_; }
+
   private:
     void prune();
 
     std::deque<Frame> frames_;
+    bool narrow_band_ = false;
     std::deque<double> reaction_times_;
     std::optional<double> newest_time_s_;
 };
@@ -61,6 +67,9 @@ struct RunSuggestion {
     // The best other frame's score is only the bound the matcher proved (the
     // frames outside the shots were all far below the threshold).
     bool best_other_is_bound = false;
+    // The run knew only the scores near the threshold for a while
+    // (RunScoreHistory::narrow_band).
+    bool narrow_band = false;
 };
 
 // The release frame of a shot is its highest-scoring frame, the frame most like

@@ -50,6 +50,7 @@ class ScorePlotWidget : public QWidget {
     // Every result of the last run (its last minute), for the threshold
     // suggestion; kept after the run until the next one starts.
     const RunScoreHistory& run_history() const { return history_; }
+    RunScoreHistory& run_history() { return history_; }
     bool following_run() const { return tick_.isActive(); }
 
     QSize sizeHint() const override;

@@ -116,6 +116,9 @@ void ScreenMatcherGUI::create_widgets() {
     update_cpu_info();
     // The match banner comes with the detection components, hidden.
     detection_ = std::make_unique<DetectionComponents>(widgets_, services_, *this, root_);
+    // Exact scores near the threshold only, until the tuning window asks for
+    // the near misses.
+    detection_->state.score_detail = detection::DetectionState::ScoreDetail::NearThreshold;
     widgets_.score_plot->set_sources([this] { return detection_->view.take_score_samples(); },
                                      [this] { return detection_->clock.now_s(); },
                                      [this] { return is_running(); });
@@ -248,9 +251,18 @@ void ScreenMatcherGUI::validate_and_update() {
 }
 
 void ScreenMatcherGUI::open_threshold_debug() {
+    const bool was_open = threshold_debug_window_;
     app::open_threshold_debug(
         threshold_debug_window_, state_.threshold, root_,
         [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
+    if (was_open || !threshold_debug_window_) return;
+    // The window shows near misses: runs know them while it is open.
+    detection_->state.score_detail = detection::DetectionState::ScoreDetail::NearMisses;
+    connect(threshold_debug_window_, &QObject::destroyed, this, [this] {
+        if (!detection_) return;
+        detection_->state.score_detail = detection::DetectionState::ScoreDetail::NearThreshold;
+        if (is_running()) widgets_.score_plot->run_history().note_narrow_band();
+    });
 }
 
 void ScreenMatcherGUI::open_performance_window() {

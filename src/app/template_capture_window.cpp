@@ -55,7 +55,8 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
 
     const cv::Size size = frames_.empty() ? cv::Size() : frames_.back().image.size();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(WINDOW_MARGIN_PX, WINDOW_MARGIN_PX, WINDOW_MARGIN_PX, WINDOW_MARGIN_PX);
+    column->setContentsMargins(WINDOW_MARGIN_PX, WINDOW_MARGIN_PX, WINDOW_MARGIN_PX,
+                               WINDOW_MARGIN_PX);
     column->setSpacing(SPACING_PX);
     auto* hint = new QLabel(
         QStringLiteral("拖动滑块找到该释放的那一帧，再在画面上按住鼠标左键框选模板"), this);

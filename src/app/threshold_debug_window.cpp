@@ -194,7 +194,9 @@ QString run_suggestion_text(const RunSuggestion& run) {
         wording.other_note = QStringLiteral("（识别时只算到的上限，实际更低）");
     }
     wording.no_separation_advice = QStringLiteral("重新截取模板，框选力度条更有特点的部分");
-    return QStringLiteral("上次运行：") + suggestion_text(*run.suggestion, wording);
+    QString text = QStringLiteral("上次运行：") + suggestion_text(*run.suggestion, wording);
+    if (run.narrow_band) text += QLatin1Char('\n') + QString::fromUtf8(NARROW_BAND_NOTE);
+    return text;
 }
 
 }  // namespace app

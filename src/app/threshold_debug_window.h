@@ -67,4 +67,10 @@ void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariab
 // window's words, or what to do to get one.
 QString run_suggestion_text(const RunSuggestion& suggestion);
 
+// Added to a suggestion from a run that knew only the scores near the
+// threshold for a while (this window was closed).
+inline constexpr const char* NARROW_BAND_NOTE =
+    "上次运行时本窗口没有打开，只记录了阈值附近的匹配度，其他帧按上限估算。"
+    "开着本窗口再投几球，可得到完整的建议";
+
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "matching/template_search.h"
 
 namespace detection {
 
@@ -29,6 +30,11 @@ void DetectionState::set_threshold(std::string text) {
     }
     threshold_ = std::move(text);
 }
+double DetectionState::score_band() const {
+    return score_detail.load() == ScoreDetail::NearMisses ? matching::EXACT_SCORE_BAND
+                                                          : matching::NARROW_SCORE_BAND;
+}
+
 double DetectionState::usable_threshold() const {
     const std::lock_guard lock(mutex_);
     return usable_threshold_;

@@ -77,6 +77,16 @@ class DetectionState final : public keys::KeySlotSource {
     // the game). Published by the GUI when the application's state changes.
     std::atomic<bool> program_in_front{false};
 
+    // How far below the threshold a run's decisions know the scores exactly:
+    // the near misses (matching::EXACT_SCORE_BAND) while the player looks at
+    // them in the tuning window; otherwise only the threshold's neighbourhood
+    // (matching::NARROW_SCORE_BAND), which proves most frames far below at a
+    // fraction of the cost. Read for every frame. The engine alone keeps every
+    // near miss; the control window narrows it.
+    enum class ScoreDetail { NearMisses, NearThreshold };
+    std::atomic<ScoreDetail> score_detail{ScoreDetail::NearMisses};
+    double score_band() const;
+
   private:
     // Under mutex_.
     void rebuild_template_set();

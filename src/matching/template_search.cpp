@@ -49,7 +49,7 @@ ThresholdDecision decide_threshold(const cv::Mat& image, const cv::Mat& templ, d
     const double value_cap = 1.0 - (threshold - band);
     if (!(value_cap < 1.0)) return ThresholdDecision{true, best_match(image, templ)};
     const ExactMatch match = search(image, templ, value_cap, frame_use);
-    if (!match.within_cap) return ThresholdDecision{false, MatchOutcome{}};
+    if (!match.within_cap) return ThresholdDecision{false, MatchOutcome{{}, threshold - band}};
     return ThresholdDecision{true, MatchOutcome{match.location, 1.0 - match.value}};
 }
 

@@ -33,8 +33,12 @@ MatchOutcome best_match(const cv::Mat& image, const cv::Mat& templ);
 // Same inputs, failures and size rules as best_match.
 std::optional<double> best_score_from(const cv::Mat& image, const cv::Mat& templ, double floor);
 
-// Scores this far below the threshold and further need not be known exactly.
+// Scores this far below the threshold and further need not be known exactly
+// to show the near misses (the plot, the tuning window's suggestions).
 inline constexpr double EXACT_SCORE_BAND = 0.15;
+// A run that shows no near misses needs only this much: most frames are then
+// proven far below at a fraction of the cost.
+inline constexpr double NARROW_SCORE_BAND = 0.05;
 
 // The answer a detection needs for one frame: whether some window reaches the
 // threshold, with the exact outcome for every frame whose best score is at
@@ -42,8 +46,9 @@ inline constexpr double EXACT_SCORE_BAND = 0.15;
 struct ThresholdDecision {
     // True: `outcome` is exactly best_match's (location, score, ties). False:
     // proven that every window scores below threshold - band (with margins
-    // that cover rounding); `outcome` carries no meaning, the frame is far
-    // below the threshold and certainly no match.
+    // that cover rounding); `outcome.score` is that bound, threshold - band
+    // (its location carries no meaning): the frame is far below the threshold
+    // and certainly no match.
     bool score_exact = true;
     MatchOutcome outcome;
 };

@@ -98,6 +98,35 @@ TEST(SetDecision, WithoutAMatchTheBestExactScoreOfTheSetIsKept) {
     EXPECT_DOUBLE_EQ(decided.decision.outcome.score, best);
 }
 
+// The band says how far below the threshold a score is known exactly: a frame
+// inside the wide band but below the narrow one gets its exact score from the
+// wide band, and from the narrow band only the bound it was proven below, which
+// its result carries as the score it shows.
+TEST(SetDecision, TheBandSetsWhichScoresAreExactAndTheResultShowsTheProvenBound) {
+    cv::Mat frame = picture(Shown::FreeThrow);
+    frame(cv::Rect(FREE_THROW_AT, cv::Size(20, 7))) *= 0.5;
+    const double best = best_exact_score(frame, DUNK_THEN_FREE_THROW);
+    const double threshold = best + 0.10;  // within 0.15, not within 0.05
+    ASSERT_LE(threshold, 1.0);
+    const auto set = std::make_shared<const TemplateSet>(DUNK_THEN_FREE_THROW);
+
+    const SetDecision wide =
+        decide_frame_against_set(frame, *set, threshold, matching::EXACT_SCORE_BAND);
+    EXPECT_TRUE(wide.decision.score_exact);
+    EXPECT_DOUBLE_EQ(wide.decision.outcome.score, best);
+
+    const SetDecision narrow =
+        decide_frame_against_set(frame, *set, threshold, matching::NARROW_SCORE_BAND);
+    EXPECT_FALSE(narrow.decision.score_exact);
+    const double bound = threshold - matching::NARROW_SCORE_BAND;
+    EXPECT_DOUBLE_EQ(narrow.decision.outcome.score, bound);
+    EXPECT_LT(best, bound);  // honest: the real score lies below what is shown
+    const MatchResult result = classify_set_decision(FrameData{}, narrow, set, threshold, 0);
+    EXPECT_FALSE(result.match_found);
+    EXPECT_FALSE(result.score_exact);
+    EXPECT_DOUBLE_EQ(result.max_val, bound);
+}
+
 // The shown score of the set starts with the template that led the time
 // before and only checks the others against it: whichever template leads,
 // and however that changes from frame to frame, it is the best of the set.

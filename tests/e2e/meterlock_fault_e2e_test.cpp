@@ -145,6 +145,8 @@ TEST_F(MeterlockFaultE2eTest, ClosedAtRandomMomentsOfARunEndsCleanly) {
         driver.request_close(*window);
         ASSERT_EQ(meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log);
         slowest_exit_ms = std::max(slowest_exit_ms, ms_since(close_requested));
+        // The next round must find its own window, not this one's.
+        ASSERT_TRUE(driver.wait_for_window_gone(CONTROL_WINDOW_TITLE, EXIT_TIMEOUT_MS));
 
         // The program is gone: none of its grabs may remain, and no key may be
         // left down (the server itself lets go of the keys an XTest client

@@ -77,6 +77,15 @@ std::optional<Window> UiDriver::wait_for_window(const std::string& title, int ti
     }
 }
 
+bool UiDriver::wait_for_window_gone(const std::string& title, int timeout_ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (!find_titled(display_, DefaultRootWindow(display_), title)) return true;
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+}
+
 std::optional<ScreenPoint> UiDriver::find_start_button(Window window, int timeout_ms) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {

@@ -24,6 +24,11 @@ class UiDriver {
     // The top-level window whose _NET_WM_NAME or WM_NAME is `title`, waiting up
     // to timeout_ms for it to be mapped.
     std::optional<Window> wait_for_window(const std::string& title, int timeout_ms);
+    // Waits up to timeout_ms until no mapped window is titled `title`; false
+    // when one still is. The server takes a program's windows down when it
+    // sees the program's connection end, which may come after the process has
+    // ended: a program started next must not be mistaken for the one before.
+    bool wait_for_window_gone(const std::string& title, int timeout_ms);
 
     // The start button of the control window: the lowest orange button in it,
     // waiting up to timeout_ms for the window to be painted.

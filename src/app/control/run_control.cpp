@@ -11,6 +11,7 @@
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_guidance.h"
+#include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "detection/run/validation.h"
@@ -53,6 +54,7 @@ RunToggleResult ScreenMatcherGUI::toggle_matching() {
     if (!is_running()) return {RunToggle::StartFailed, widgets_.status_label->text()};
     detection_->view.clear_run_failure();
     widgets_.score_plot->begin_run();
+    if (!threshold_debug_window_) widgets_.score_plot->run_history().note_narrow_band();
     show_action_key_warning();
     return {RunToggle::Started, {}};
 }

@@ -31,7 +31,7 @@ MatchResult classify_decision(FrameData frame, const matching::ThresholdDecision
         return result;
     }
     MatchResult result;
-    result.max_val = threshold - matching::EXACT_SCORE_BAND;
+    result.max_val = decision.outcome.score;  // the bound the decision proved
     result.score_exact = false;
     result.thread_id = thread_id;
     result.frame_data = std::move(frame);

@@ -17,7 +17,8 @@ MatchResult classify_match(FrameData frame, const MatchOutcome& outcome, cv::Siz
 
 // The same for a decided frame: a frame proven far below the threshold gets the
 // not-found form with score_exact false and, as max_val, the bound it was
-// proven below (threshold - band). Keeps the template for a later exact score.
+// proven below (the decision's threshold - band). Keeps the template for a
+// later exact score.
 MatchResult classify_decision(FrameData frame, const matching::ThresholdDecision& decision,
                               std::shared_ptr<const cv::Mat> templ, double threshold,
                               int thread_id);

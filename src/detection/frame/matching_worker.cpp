@@ -34,7 +34,8 @@ void match_one_frame(EngineContext& engine, RunContext& run, FrameData frame, in
         decided = *same;
         kind = FrameKind::Repeated;
     } else {
-        decided = decide_frame_against_set(frame.original, *templates, threshold);
+        decided = decide_frame_against_set(frame.original, *templates, threshold,
+                                           engine.services.state.score_band());
         run.decisions.remember(frame.grab, templates, threshold, decided);
     }
     engine.frame_counts.record(kind);

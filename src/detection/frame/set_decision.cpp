@@ -9,8 +9,8 @@
 
 namespace detection {
 
-SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set,
-                                     double threshold) {
+SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set, double threshold,
+                                     double band) {
     if (set.empty()) throw std::invalid_argument("empty template set");
     SetDecision best;
     bool best_exact = false;
@@ -20,7 +20,7 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
     bool prepared = false;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const matching::ThresholdDecision decision =
-            decide_frame(frame, *set[i].image, threshold,
+            decide_frame(frame, *set[i].image, threshold, band,
                          prepared ? matching::FrameUse::SameAsLastSearch : matching::FrameUse::New);
         prepared = exact_matcher_takes(frame, *set[i].image);
         if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};

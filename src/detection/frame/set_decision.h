@@ -26,8 +26,9 @@ struct SetDecision {
 // template wins a tie, and a frame that matches costs no further searches.
 // Each template costs exactly its own decision (detection::decide_frame).
 // Throws as decide_frame does; `set` must not be empty.
-SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set,
-                                     double threshold);
+// `band`: how far below the threshold the scores are known exactly.
+SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& set, double threshold,
+                                     double band = matching::EXACT_SCORE_BAND);
 
 // The result of a frame decided against `set` (classify_decision with the
 // decided template), carrying the set and the template's index in it.

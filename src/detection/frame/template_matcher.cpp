@@ -32,12 +32,12 @@ MatchOutcome pyramid_template_matching(const cv::Mat& image, const cv::Mat& temp
 }
 
 matching::ThresholdDecision decide_frame(const cv::Mat& image, const cv::Mat& templ,
-                                         double threshold, matching::FrameUse frame_use) {
+                                         double threshold, double band,
+                                         matching::FrameUse frame_use) {
     if (!exact_matcher_takes(image, templ)) {
         return {true, opencv_search(image, templ)};
     }
-    return matching::decide_threshold(image, templ, threshold, matching::EXACT_SCORE_BAND,
-                                      frame_use);
+    return matching::decide_threshold(image, templ, threshold, band, frame_use);
 }
 
 }  // namespace detection

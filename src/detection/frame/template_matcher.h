@@ -50,13 +50,13 @@ bool exact_matcher_takes(const cv::Mat& image, const cv::Mat& templ);
 
 // The answer a run needs for one frame (matching::decide_threshold): the exact
 // outcome of pyramid_template_matching for every frame whose score is at least
-// threshold - matching::EXACT_SCORE_BAND, and a proof that the frame is far
-// below the threshold for every other. Images other than CV_8UC3 always get
-// the exact outcome. Same failures as pyramid_template_matching. frame_use:
+// threshold - band, and a proof that the frame is far below the threshold for
+// every other (the band: matching::EXACT_SCORE_BAND or NARROW_SCORE_BAND). Images other than
+// CV_8UC3 always get the exact outcome. Same failures as pyramid_template_matching. frame_use:
 // SameAsLastSearch when the call before on this thread decided the same image,
 // unchanged, against another template (its preparation is taken over).
 matching::ThresholdDecision decide_frame(const cv::Mat& image, const cv::Mat& templ,
-                                         double threshold,
+                                         double threshold, double band,
                                          matching::FrameUse frame_use = matching::FrameUse::New);
 
 }  // namespace detection

@@ -54,7 +54,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
     // A picture that did not change since the last frame gets its decision.
     const std::optional<SetDecision> same = repeated.reuse(grab, templates, threshold);
     const SetDecision decided =
-        same ? *same : decide_frame_against_set(image, *templates, threshold);
+        same ? *same : decide_frame_against_set(image, *templates, threshold, s.state.score_band());
     const FrameKind kind = same ? FrameKind::Repeated : FrameKind::Matched;
     engine.frame_counts.record(kind);
     update_fps(engine);  // this mode counts matched frames

@@ -132,6 +132,8 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
         std::this_thread::sleep_for(REFERENCE_RUN_MS);
         driver.request_close(*window);
         ASSERT_EQ(linux_meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("linux.log"));
+        // The Windows program's window must not be mistaken for this one.
+        ASSERT_TRUE(driver.wait_for_window_gone(CONTROL_WINDOW_TITLE, EXIT_TIMEOUT_MS));
     }
 
     // The Windows program from the zip.
