@@ -1,7 +1,9 @@
 // court_decide: the decision's cost on the court scene as the end-to-end
 // benchmark shows it (the panning court in a 621x456 region, a new picture
 // every 16 ms, the meter not shown), against the dunk template, the
-// free-throw template, and both in turn as a run with two templates decides.
+// free-throw template, and both in turn as a run with two templates decides;
+// each with the band a run uses while the tuning window is open (near misses
+// known exactly) and the narrow band it uses otherwise.
 // Prints per-frame CPU times (one thread): mean, p50, p90, p99 and max.
 // Usage: court_decide [FRAMES] [ROUNDS] [SERIES]
 
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr double THRESHOLD = 0.90;
-constexpr double BAND = 0.15;
 constexpr double FRAME_PERIOD_MS = 16.0;
 
 cv::Mat court_frame(const meter_sim::CourtScene& court, double time_ms) {
@@ -47,7 +48,7 @@ void report(const char* name, std::vector<double> times_ms, int far_below) {
                                  static_cast<std::size_t>(q * times_ms.size()))];
     };
     std::printf(
-        "%-22s frames=%zu far_below=%d mean_ms=%.3f p50_ms=%.3f p90_ms=%.3f p99_ms=%.3f "
+        "%-30s frames=%zu far_below=%d mean_ms=%.3f p50_ms=%.3f p90_ms=%.3f p99_ms=%.3f "
         "max_ms=%.3f\n",
         name, times_ms.size(), far_below, sum / times_ms.size(), at(0.5), at(0.9), at(0.99),
         times_ms.back());
@@ -73,24 +74,32 @@ int main(int argc, char** argv) {
     const Series series[] = {{"dunk", {&dunk}},
                              {"free-throw", {&free_throw}},
                              {"dunk+free-throw", {&dunk, &free_throw}}};
+    struct Band {
+        const char* name;
+        double value;
+    };
+    const Band bands[] = {{"band 0.15", matching::EXACT_SCORE_BAND},
+                          {"band 0.05", matching::NARROW_SCORE_BAND}};
     for (const Series& s : series) {
         if (argc > 3 && std::string(argv[3]) != s.name) continue;
-        std::vector<double> times_ms;
-        int far_below = 0;
-        for (int r = 0; r < rounds; ++r) {
-            for (const cv::Mat& frame : frames) {
-                const double t0 = cpu_now_ms();
-                for (const cv::Mat* templ : s.templates) {
-                    const auto d = matching::decide_threshold(
-                        frame, *templ, THRESHOLD, BAND,
-                        templ == s.templates.front() ? matching::FrameUse::New
-                                                     : matching::FrameUse::SameAsLastSearch);
-                    if (!d.score_exact) ++far_below;
+        for (const Band& band : bands) {
+            std::vector<double> times_ms;
+            int far_below = 0;
+            for (int r = 0; r < rounds; ++r) {
+                for (const cv::Mat& frame : frames) {
+                    const double t0 = cpu_now_ms();
+                    for (const cv::Mat* templ : s.templates) {
+                        const auto d = matching::decide_threshold(
+                            frame, *templ, THRESHOLD, band.value,
+                            templ == s.templates.front() ? matching::FrameUse::New
+                                                         : matching::FrameUse::SameAsLastSearch);
+                        if (!d.score_exact) ++far_below;
+                    }
+                    times_ms.push_back(cpu_now_ms() - t0);
                 }
-                times_ms.push_back(cpu_now_ms() - t0);
             }
+            report((std::string(s.name) + ", " + band.name).c_str(), times_ms, far_below);
         }
-        report(s.name, times_ms, far_below);
     }
     return 0;
 }

@@ -10,12 +10,14 @@ void RunScoreHistory::reset() {
     reaction_times_.clear();
     newest_time_s_.reset();
     narrow_band_ = false;
+    reaction_count_ = 0;
 }
 
 void RunScoreHistory::add(const std::vector<detection::ScoreSample>& batch) {
     for (const detection::ScoreSample& sample : batch) {
         if (sample.kind == detection::ScoreSample::Kind::Reaction) {
             reaction_times_.push_back(sample.time_s);
+            ++reaction_count_;
         } else {
             frames_.push_back({sample.time_s, std::min(sample.score, 1.0), !sample.far_below});
         }
@@ -73,6 +75,7 @@ std::size_t shot_peak(const std::vector<Frame>& frames, std::size_t reacted) {
 RunSuggestion suggest_from_run(const RunScoreHistory& history) {
     RunSuggestion result;
     result.narrow_band = history.narrow_band();
+    result.reaction_count = history.reaction_count();
     const std::vector<Frame> frames = history.frames();
     if (frames.empty()) return result;
     result.outcome = RunSuggestion::Outcome::NoReaction;

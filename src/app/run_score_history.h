@@ -32,6 +32,9 @@ class RunScoreHistory {
     // In time order.
     std::vector<Frame> frames() const;
     const std::deque<double>& reaction_times() const { return reaction_times_; }
+    // Every reaction of the run, also those no longer kept: the count the
+    // control window shows ("本次反应").
+    std::size_t reaction_count() const { return reaction_count_; }
     bool empty() const { return frames_.empty(); }
 
     // Some of the run was decided knowing only the scores near the threshold
@@ -44,6 +47,7 @@ class RunScoreHistory {
 
     std::deque<Frame> frames_;
     bool narrow_band_ = false;
+    std::size_t reaction_count_ = 0;
     std::deque<double> reaction_times_;
     std::optional<double> newest_time_s_;
 };
@@ -63,6 +67,8 @@ struct RunSuggestion {
     Outcome outcome = Outcome::NoRun;
     // The shots that reacted; each gives one release frame.
     std::size_t shot_count = 0;
+    // The run's reactions, as the control window counts them.
+    std::size_t reaction_count = 0;
     std::optional<capture::ThresholdSuggestion> suggestion;
     // The best other frame's score is only the bound the matcher proved (the
     // frames outside the shots were all far below the threshold).

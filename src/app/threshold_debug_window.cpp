@@ -187,8 +187,10 @@ QString run_suggestion_text(const RunSuggestion& run) {
             break;
     }
     SuggestionWording wording;
-    if (run.shot_count > 1) {
-        wording.release_note = QStringLiteral("（%1 次触发中最低）").arg(run.shot_count);
+    if (run.reaction_count > 1) {
+        // The main window's count; the suggestion takes the weakest shot.
+        wording.release_note =
+            QStringLiteral("（本次反应 %1 次，按其中最弱的一球）").arg(run.reaction_count);
     }
     if (run.best_other_is_bound) {
         wording.other_note = QStringLiteral("（识别时只算到的上限，实际更低）");

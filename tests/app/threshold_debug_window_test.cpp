@@ -152,6 +152,8 @@ TEST(RunSuggestion, TheReleaseFrameIsTheShotsPeakNotTheReactedFrame) {
         const RunSuggestion run = suggest_from_run(two_shot_run().history(shuffled));
         ASSERT_EQ(run.outcome, RunSuggestion::Outcome::Scored) << shuffled;
         EXPECT_EQ(run.shot_count, 2U);
+        EXPECT_EQ(run.reaction_count, 2U);  // as the control window counts them
+        EXPECT_TRUE(run_suggestion_text(run).contains(QStringLiteral("本次反应 2 次")));
         ASSERT_TRUE(run.suggestion);
         const capture::ThresholdSuggestion& s = *run.suggestion;
         // The weaker shot's peak (frame 30 + 10 + 40 + 6), not its reacted 0.86.
@@ -244,9 +246,11 @@ TEST_F(ThresholdDebugWindowTest, SuggestsFromTheLastRunAndAppliesLikeTyping) {
     // A run with two shots ends: the separation and the suggestion.
     history = two_shot_run().history();
     window->refresh_suggestion();
-    EXPECT_EQ(window->suggestion_label_text(),
-              QStringLiteral("上次运行：出手帧（2 次触发中最低）匹配度 0.960；其他帧最高 0.800。\n"
-                             "建议阈值 0.88（比出手帧低 0.080，比其他帧高 0.080）"));
+    EXPECT_EQ(
+        window->suggestion_label_text(),
+        QStringLiteral(
+            "上次运行：出手帧（本次反应 2 次，按其中最弱的一球）匹配度 0.960；其他帧最高 0.800。\n"
+            "建议阈值 0.88（比出手帧低 0.080，比其他帧高 0.080）"));
     ASSERT_TRUE(apply->isEnabled());
     std::vector<QString> written;
     QObject::connect(&threshold, &ui::TextVariable::written,
