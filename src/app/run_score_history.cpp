@@ -8,6 +8,7 @@ namespace app {
 void RunScoreHistory::reset() {
     frames_.clear();
     reaction_times_.clear();
+    reaction_templates_.clear();
     newest_time_s_.reset();
     narrow_band_ = false;
     reaction_count_ = 0;
@@ -17,9 +18,11 @@ void RunScoreHistory::add(const std::vector<detection::ScoreSample>& batch) {
     for (const detection::ScoreSample& sample : batch) {
         if (sample.kind == detection::ScoreSample::Kind::Reaction) {
             reaction_times_.push_back(sample.time_s);
+            reaction_templates_.push_back(sample.template_index);
             ++reaction_count_;
         } else {
-            frames_.push_back({sample.time_s, std::min(sample.score, 1.0), !sample.far_below});
+            frames_.push_back(
+                {sample.time_s, std::min(sample.score, 1.0), !sample.far_below, sample.proofs});
         }
         newest_time_s_ = std::max(newest_time_s_.value_or(sample.time_s), sample.time_s);
     }
@@ -32,7 +35,37 @@ void RunScoreHistory::prune() {
     while (!frames_.empty() && frames_.front().time_s < oldest_s) frames_.pop_front();
     while (!reaction_times_.empty() && reaction_times_.front() < oldest_s) {
         reaction_times_.pop_front();
+        reaction_templates_.pop_front();
     }
+}
+
+std::vector<std::size_t> RunScoreHistory::reacted_templates() const {
+    std::vector<std::size_t> indices(reaction_templates_.begin(), reaction_templates_.end());
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+RunScoreHistory RunScoreHistory::for_template(std::size_t index) const {
+    using Known = detection::TemplateProof::Known;
+    RunScoreHistory seen;
+    seen.narrow_band_ = narrow_band_;
+    seen.newest_time_s_ = newest_time_s_;
+    if (index < detection::MAX_PROVEN_TEMPLATES) {
+        for (const Frame& frame : frames_) {
+            const detection::TemplateProof& proof = frame.proofs[index];
+            if (proof.known == Known::NotSearched) continue;
+            seen.frames_.push_back({frame.time_s, std::min(static_cast<double>(proof.score), 1.0),
+                                    proof.known == Known::Exact, frame.proofs});
+        }
+    }
+    for (std::size_t i = 0; i < reaction_times_.size(); ++i) {
+        if (reaction_templates_[i] != index) continue;
+        seen.reaction_times_.push_back(reaction_times_[i]);
+        seen.reaction_templates_.push_back(index);
+        ++seen.reaction_count_;
+    }
+    return seen;
 }
 
 std::vector<RunScoreHistory::Frame> RunScoreHistory::frames() const {

@@ -23,6 +23,8 @@ class RunScoreHistory {
         // the threshold, the bound it proved (the real score lies lower).
         double score = 0.0;
         bool exact = true;
+        // What the frame proved about each template of the run's set.
+        detection::TemplateProofs proofs{};
     };
 
     // A new run: nothing kept.
@@ -42,6 +44,15 @@ class RunScoreHistory {
     void note_narrow_band() { narrow_band_ = true; }
     bool narrow_band() const { return narrow_band_; }
 
+    // The templates of the set (by index) that reacted among the kept
+    // reactions, in set order.
+    std::vector<std::size_t> reacted_templates() const;
+    // The run as one template of its set saw it: the frames whose decision
+    // proved something about that template, with its score or bound, and that
+    // template's reactions. Frames decided by an earlier template's reaction
+    // never searched it and are left out.
+    RunScoreHistory for_template(std::size_t index) const;
+
   private:
     void prune();
 
@@ -49,6 +60,7 @@ class RunScoreHistory {
     bool narrow_band_ = false;
     std::size_t reaction_count_ = 0;
     std::deque<double> reaction_times_;
+    std::deque<std::size_t> reaction_templates_;  // beside reaction_times_
     std::optional<double> newest_time_s_;
 };
 

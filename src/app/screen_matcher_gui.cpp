@@ -159,19 +159,31 @@ void ScreenMatcherGUI::bind_widgets() {
     w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
     plot_threshold();
     show_active_preset();
+    // The entry and the presets act on the template chosen in the row.
     connect(w.threshold_entry, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.threshold.set_text(text); });
+            [this](const QString& text) { chosen_threshold().set_text(text); });
     connect(&state_.threshold, &ui::TextVariable::written, this, [this](const QString& text) {
-        if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
+        const bool shown = state_.threshold_target == 0;
+        if (shown && widgets_.threshold_entry->text() != text) {
+            widgets_.threshold_entry->setText(text);
+        }
         detection_->state.set_threshold(to_std(text));  // workers read it every frame
         validate_threshold();
-        plot_threshold();
-        show_active_preset();
+        if (shown) {
+            plot_threshold();
+            show_active_preset();
+        }
+        // Further templates without a threshold of their own follow this one.
+        show_template_thresholds();
     });
+    connect(&state_.further_threshold, &ui::TextVariable::written, this,
+            [this](const QString& text) { on_further_threshold_written(text); });
     connect(w.training_preset_btn, &QPushButton::clicked, this,
-            [this] { state_.threshold.set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
+            [this] { chosen_threshold().set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
     connect(w.match_preset_btn, &QPushButton::clicked, this,
-            [this] { state_.threshold.set_text(QString::fromLatin1(MATCH_THRESHOLD)); });
+            [this] { chosen_threshold().set_text(QString::fromLatin1(MATCH_THRESHOLD)); });
+    connect(w.first_template_threshold_btn, &QPushButton::clicked, this,
+            [this] { choose_threshold_target(0); });
     connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
     connect(w.performance_btn, &QPushButton::clicked, this, [this] { open_performance_window(); });
 
@@ -211,14 +223,14 @@ void ScreenMatcherGUI::set_status(const QString& text) {
 }
 
 void ScreenMatcherGUI::plot_threshold() {
-    const std::string text = to_std(state_.threshold.text());
+    const std::string text = to_std(chosen_threshold().text());
     if (is_valid_threshold(text)) {
         widgets_.score_plot->set_threshold(detection::parse_decimal(text));
     }
 }
 
 void ScreenMatcherGUI::show_active_preset() {
-    const std::string text = to_std(state_.threshold.text());
+    const std::string text = to_std(chosen_threshold().text());
     const bool valid = is_valid_threshold(text);
     const double value = valid ? common::parse_decimal(text).value_or(0.0) : 0.0;
     const auto is_preset = [&](const char* preset) {
@@ -230,12 +242,12 @@ void ScreenMatcherGUI::show_active_preset() {
 }
 
 void ScreenMatcherGUI::validate_threshold() {
-    if (is_valid_threshold(to_std(state_.threshold.text()))) {
-        widgets_.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
-        QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
-    } else {
-        widgets_.threshold_entry->setStyleSheet(entry_style(EntryLook::Error));
+    const bool valid = is_valid_threshold(to_std(state_.threshold.text()));
+    if (state_.threshold_target == 0) {
+        widgets_.threshold_entry->setStyleSheet(
+            entry_style(valid ? EntryLook::Normal : EntryLook::Error));
     }
+    if (valid) QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
 }
 
 void ScreenMatcherGUI::validate_and_update() {
@@ -253,9 +265,14 @@ void ScreenMatcherGUI::validate_and_update() {
 void ScreenMatcherGUI::open_threshold_debug() {
     const bool was_open = threshold_debug_window_;
     app::open_threshold_debug(
-        threshold_debug_window_, state_.threshold, root_,
+        threshold_debug_window_, chosen_threshold(), root_,
         [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
     if (was_open || !threshold_debug_window_) return;
+    threshold_debug_window_->retarget(
+        chosen_threshold(), set_size() > 1 ? template_name(state_.threshold_target) : QString());
+    threshold_debug_window_->set_templates(
+        [this] { return tuned_templates(); },
+        [this](std::size_t index, const QString& text) { set_template_threshold(index, text); });
     // The window shows near misses: runs know them while it is open.
     detection_->state.score_detail = detection::DetectionState::ScoreDetail::NearMisses;
     connect(threshold_debug_window_, &QObject::destroyed, this, [this] {

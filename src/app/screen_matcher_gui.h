@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "app/gui_services.h"
 #include "app/run_hotkey.h"
 #include "app/template_guidance.h"
+#include "app/threshold_debug_window.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
@@ -118,6 +120,12 @@ class ScreenMatcherGUI : public QObject {
     ui::ScreenFit& screen_fit() { return *screen_fit_; }
     const ControlState& state() const { return state_; }
     ui::TextVariable& threshold() { return state_.threshold; }
+    // The threshold text the entry, the presets and the tuning window act on:
+    // the one of the template chosen in the row (the first by default).
+    ui::TextVariable& chosen_threshold();
+    void choose_threshold_target(std::size_t index);
+    // Gives template `index` of the set (0: the first) a valid threshold text.
+    void set_template_threshold(std::size_t index, const QString& text);
     ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
     const QString& template_path() const { return state_.template_path; }
     std::shared_ptr<const cv::Mat> current_template() const { return state_.template_image; }
@@ -167,6 +175,14 @@ class ScreenMatcherGUI : public QObject {
     void remove_further_template(std::size_t index);
     // Writes the set to the preferences file, loads it again and publishes it.
     void store_template_set(const settings::TemplateSetPreferences& preferences);
+    // Each template's threshold (template_thresholds.cpp); index 0 is the first.
+    QString first_threshold_text() const;
+    QString template_threshold_text(std::size_t index) const;
+    QString template_name(std::size_t index) const;
+    std::size_t set_size() const;
+    void on_further_threshold_written(const QString& text);
+    void show_template_thresholds();
+    std::vector<TunedTemplate> tuned_templates() const;
     std::filesystem::path preferences_file() const;
     // The resolution switch without publishing.
     void switch_resolution();

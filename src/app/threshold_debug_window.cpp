@@ -1,11 +1,14 @@
 #include "app/threshold_debug_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/threshold_steps.h"
@@ -36,7 +39,7 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
                                            std::function<void()> on_close_callback, QWidget* parent,
                                            HistorySource history)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      threshold_var_(threshold_var),
+      threshold_var_(&threshold_var),
       on_close_callback_(std::move(on_close_callback)),
       history_(std::move(history)) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -48,7 +51,7 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     layout->setContentsMargins(0, OUTER_SPACE_PX, 0, OUTER_SPACE_PX);
     layout->setSpacing(OUTER_SPACE_PX);
 
-    threshold_label_ = new QLabel(QStringLiteral("当前阈值: ") + threshold_var_.text(), this);
+    threshold_label_ = new QLabel(QStringLiteral("当前阈值: ") + threshold_var_->text(), this);
     threshold_label_->setFont(ui::theme_font(LABEL_POINT_SIZE, ui::FontWeight::Bold));
     threshold_label_->setStyleSheet(
         QStringLiteral("color: %1; background: %2;")
@@ -80,6 +83,14 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     apply_suggestion_btn_->setToolTip(
         QStringLiteral("把阈值设为上面的建议值，和在主窗口输入一样保存"));
     layout->addWidget(apply_suggestion_btn_, 0, Qt::AlignHCenter);
+    // With a set: one button per template that has a suggestion.
+    template_buttons_ = new QWidget(this);
+    template_buttons_->setObjectName(QStringLiteral("template_suggestion_buttons"));
+    auto* buttons = new QVBoxLayout(template_buttons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(ROW_SPACE_PX);
+    template_buttons_->hide();
+    layout->addWidget(template_buttons_, 0, Qt::AlignHCenter);
 
     auto* close_button = themed_button(QStringLiteral("关闭"), this);
     layout->addWidget(close_button, 0, Qt::AlignHCenter);
@@ -88,8 +99,7 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     connect(earlier, &QPushButton::clicked, this, [this] { adjust_threshold(THRESHOLD_STEP); });
     connect(apply_suggestion_btn_, &QPushButton::clicked, this, [this] { apply_suggestion(); });
     connect(close_button, &QPushButton::clicked, this, [this] { close(); });
-    watcher_ = connect(&threshold_var_, &ui::TextVariable::written, this,
-                       [this] { update_threshold_display(); });
+    watch_threshold();
 
     setFixedWidth(WINDOW_WIDTH_PX);
     refresh_suggestion();
@@ -104,24 +114,56 @@ ThresholdDebugWindow::ThresholdDebugWindow(ui::TextVariable& threshold_var,
     show();
 }
 
+void ThresholdDebugWindow::watch_threshold() {
+    disconnect(watcher_);
+    watcher_ = connect(threshold_var_, &ui::TextVariable::written, this,
+                       [this] { update_threshold_display(); });
+}
+
+void ThresholdDebugWindow::set_templates(TemplatesSource templates, ApplyToTemplate apply) {
+    templates_ = std::move(templates);
+    apply_to_template_ = std::move(apply);
+    refresh_suggestion();
+}
+
+void ThresholdDebugWindow::retarget(ui::TextVariable& threshold_var, const QString& template_name) {
+    threshold_var_ = &threshold_var;
+    template_name_ = template_name;
+    if (!closed_) watch_threshold();
+    update_threshold_display();
+}
+
 void ThresholdDebugWindow::adjust_threshold(double delta) {
-    if (const auto text = step_threshold(threshold_var_.text().toStdString(), delta)) {
-        threshold_var_.set_text(QString::fromStdString(*text));
+    if (const auto text = step_threshold(threshold_var_->text().toStdString(), delta)) {
+        threshold_var_->set_text(QString::fromStdString(*text));
     }
 }
 
 void ThresholdDebugWindow::update_threshold_display() {
-    const auto value = common::parse_decimal(threshold_var_.text().toStdString());
+    const auto value = common::parse_decimal(threshold_var_->text().toStdString());
     if (!value) {
         return;
     }
-    threshold_label_->setText(QStringLiteral("🎯 当前阈值: ") +
+    const QString target =
+        template_name_.isEmpty() ? QString() : QStringLiteral("（%1）").arg(template_name_);
+    threshold_label_->setText(QStringLiteral("🎯 当前阈值") + target + QStringLiteral(": ") +
                               QString::fromStdString(format_threshold(*value)));
 }
 
 void ThresholdDebugWindow::refresh_suggestion() {
-    suggestion_ = history_ ? suggest_from_run(history_()) : RunSuggestion{};
-    suggestion_label_->setText(run_suggestion_text(suggestion_));
+    static const RunScoreHistory no_run;
+    const RunScoreHistory& history = history_ ? history_() : no_run;
+    const std::vector<TunedTemplate> templates =
+        templates_ ? templates_() : std::vector<TunedTemplate>{};
+    template_suggestions_.clear();
+    suggestion_ = suggest_from_run(history);
+    if (templates.size() > 1 && !history.reacted_templates().empty()) {
+        show_template_suggestions(history, templates);
+    } else {
+        template_buttons_->hide();
+        apply_suggestion_btn_->show();
+        suggestion_label_->setText(run_suggestion_text(suggestion_));
+    }
     apply_suggestion_btn_->setEnabled(suggestion_.suggestion &&
                                       suggestion_.suggestion->threshold.has_value());
     // As tall as the wrapped text needs at the window's width.
@@ -132,8 +174,61 @@ void ThresholdDebugWindow::refresh_suggestion() {
 
 void ThresholdDebugWindow::apply_suggestion() {
     if (!suggestion_.suggestion || !suggestion_.suggestion->threshold) return;
-    threshold_var_.set_text(
+    threshold_var_->set_text(
         QString::fromStdString(format_threshold(*suggestion_.suggestion->threshold)));
+}
+
+void ThresholdDebugWindow::show_template_suggestions(const RunScoreHistory& history,
+                                                     const std::vector<TunedTemplate>& templates) {
+    for (QWidget* old :
+         template_buttons_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    QStringList sections;
+    bool narrow = false;
+    for (const std::size_t index : history.reacted_templates()) {
+        if (index >= templates.size()) continue;
+        RunSuggestion own = suggest_from_run(history.for_template(index));
+        narrow = narrow || own.narrow_band;
+        template_suggestions_.emplace_back(index, own);
+        own.narrow_band = false;  // said once, under every template
+        const TunedTemplate& templ = templates[index];
+        sections << QStringLiteral("【%1，阈值 %2】").arg(templ.name, templ.threshold) +
+                        run_suggestion_text(own);
+        auto* apply = themed_button(apply_template_suggestion_text(templ.name), template_buttons_);
+        apply->setObjectName(QStringLiteral("apply_template_suggestion_") + QString::number(index));
+        apply->setEnabled(own.suggestion && own.suggestion->threshold.has_value());
+        connect(apply, &QPushButton::clicked, this,
+                [this, index] { apply_template_suggestion(index); });
+        template_buttons_->layout()->addWidget(apply);
+    }
+    // Templates that did not react have no release frame in the run.
+    QStringList silent;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const bool reacted = std::any_of(template_suggestions_.begin(), template_suggestions_.end(),
+                                         [i](const auto& entry) { return entry.first == i; });
+        if (!reacted) silent << QStringLiteral("“%1”").arg(templates[i].name);
+    }
+    if (!silent.isEmpty()) {
+        sections << silent.join(QStringLiteral("、")) +
+                        QStringLiteral("上次运行没有触发，暂无建议");
+    }
+    if (narrow) sections << QString::fromUtf8(NARROW_BAND_NOTE);
+    suggestion_label_->setText(sections.join(QLatin1Char('\n')));
+    apply_suggestion_btn_->hide();
+    template_buttons_->show();
+}
+
+void ThresholdDebugWindow::apply_template_suggestion(std::size_t index) {
+    for (const auto& [template_index, run] : template_suggestions_) {
+        if (template_index != index || !run.suggestion || !run.suggestion->threshold) continue;
+        if (apply_to_template_) {
+            apply_to_template_(
+                index, QString::fromStdString(format_threshold(*run.suggestion->threshold)));
+        }
+    }
 }
 
 QString ThresholdDebugWindow::suggestion_label_text() const {
@@ -173,6 +268,10 @@ void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariab
     window = new ThresholdDebugWindow(
         threshold_var, [&window] { window = nullptr; }, nullptr, std::move(history));
     ui::delete_with(parent, window);
+}
+
+QString apply_template_suggestion_text(const QString& name) {
+    return QStringLiteral("“%1”使用建议阈值").arg(name);
 }
 
 QString run_suggestion_text(const RunSuggestion& run) {

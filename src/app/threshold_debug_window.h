@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,10 +19,18 @@ class TextVariable;
 
 namespace app {
 
-// A small always-on-top window that nudges the shared threshold text in 0.01
-// steps and suggests a threshold from the last run's scores. It edits the
-// application's threshold text itself, so every step and an applied suggestion
-// go through the same watchers as typing in the control window. GUI thread only.
+// A template of the run's set as the tuning window names it.
+struct TunedTemplate {
+    QString name;
+    QString threshold;  // its threshold text
+};
+
+// A small always-on-top window that nudges a threshold text in 0.01 steps and
+// suggests a threshold from the last run's scores. It edits the application's
+// threshold text itself (the one of the template chosen in the control
+// window), so every step and an applied suggestion go through the same
+// watchers as typing in the control window. With a set of templates it
+// suggests for each template that reacted in the last run. GUI thread only.
 class ThresholdDebugWindow : public QWidget {
     Q_OBJECT
   public:
@@ -32,6 +43,15 @@ class ThresholdDebugWindow : public QWidget {
                                   std::function<void()> on_close_callback = {},
                                   QWidget* parent = nullptr, HistorySource history = {});
 
+    // The set's templates in order (one or none: a single template) and how a
+    // suggestion reaches a template's threshold.
+    using TemplatesSource = std::function<std::vector<TunedTemplate>()>;
+    using ApplyToTemplate = std::function<void(std::size_t index, const QString& text)>;
+    void set_templates(TemplatesSource templates, ApplyToTemplate apply);
+    // The steps act on `threshold_var` from now on, the threshold of the
+    // template named `template_name` (empty: a single template).
+    void retarget(ui::TextVariable& threshold_var, const QString& template_name);
+
     void adjust_threshold(double delta);
     void update_threshold_display();
     // Reads the last run again (when one has ended) and shows its suggestion.
@@ -42,12 +62,27 @@ class ThresholdDebugWindow : public QWidget {
     QString label_text() const;
     QString suggestion_label_text() const;
     const RunSuggestion& suggestion() const { return suggestion_; }
+    // With a set: the suggestion of each template that reacted, by set index.
+    const std::vector<std::pair<std::size_t, RunSuggestion>>& template_suggestions() const {
+        return template_suggestions_;
+    }
+    // Gives template `index` its suggested threshold.
+    void apply_template_suggestion(std::size_t index);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    ui::TextVariable& threshold_var_;
+    void watch_threshold();
+    void show_template_suggestions(const RunScoreHistory& history,
+                                   const std::vector<TunedTemplate>& templates);
+
+    ui::TextVariable* threshold_var_;
+    QString template_name_;
+    TemplatesSource templates_;
+    ApplyToTemplate apply_to_template_;
+    std::vector<std::pair<std::size_t, RunSuggestion>> template_suggestions_;
+    QWidget* template_buttons_ = nullptr;
     std::function<void()> on_close_callback_;
     HistorySource history_;
     RunSuggestion suggestion_;
@@ -62,6 +97,9 @@ class ThresholdDebugWindow : public QWidget {
 // new one that clears `window` again when it closes.
 void open_threshold_debug(QPointer<ThresholdDebugWindow>& window, ui::TextVariable& threshold_var,
                           QWidget* parent, ThresholdDebugWindow::HistorySource history = {});
+
+// The apply button of template `name`'s suggestion in a set.
+QString apply_template_suggestion_text(const QString& name);
 
 // What the window says about the last run: the suggestion in the capture
 // window's words, or what to do to get one.

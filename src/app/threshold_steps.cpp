@@ -29,8 +29,7 @@ std::optional<std::string> step_threshold(std::string_view text, double delta) {
 }
 
 bool is_valid_threshold(std::string_view text) {
-    const auto value = common::parse_decimal(text);
-    return value && *value >= THRESHOLD_MIN && *value <= THRESHOLD_MAX;
+    return settings::threshold_value_of(text).has_value();
 }
 
 }  // namespace app

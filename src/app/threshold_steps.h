@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "settings/threshold_range.h"
+
 namespace app {
 
-inline constexpr double THRESHOLD_MIN = 0.1;
-inline constexpr double THRESHOLD_MAX = 1.0;
+inline constexpr double THRESHOLD_MIN = settings::MIN_THRESHOLD;
+inline constexpr double THRESHOLD_MAX = settings::MAX_THRESHOLD;
 inline constexpr double THRESHOLD_STEP = 0.01;
 
 // Three decimals, then trailing zeros and a trailing point removed:

@@ -38,6 +38,9 @@ class DetectionView : public ImageWindows {
     // The banner after an accepted match: it stays at least a moment
     // (ALERT_MIN_SHOW_MS) whatever hide follows, so that a short match is seen.
     virtual void show_alert_for_reaction() { show_alert(); }
+    // The banner's text from the next show on ("🏀 扣篮! 🏀", or the name of
+    // the further template that reacted).
+    virtual void set_alert_text(std::string /*text*/) {}
 
     // A failure of a run that the console reports while the run goes on
     // (template not loaded, grab failures, a key that could not be sent). The

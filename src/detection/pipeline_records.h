@@ -94,6 +94,8 @@ struct MatchResult {
     // result decided against a single image.
     std::shared_ptr<const TemplateSet> templates;
     std::size_t template_index = 0;
+    // What the frame proved about each template of `templates` (set_decision.h).
+    TemplateProofs proofs{};
 };
 
 // The name of the result's template when the run watches more than one, for

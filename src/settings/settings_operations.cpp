@@ -11,6 +11,7 @@
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/template_paths.h"
+#include "settings/threshold_range.h"
 
 namespace settings {
 namespace {
@@ -45,8 +46,6 @@ std::string text_value(const std::string& key, const ordered_json& value) {
     return value_text(value);
 }
 
-constexpr double MIN_THRESHOLD = 0.1;
-constexpr double MAX_THRESHOLD = 1.0;
 constexpr long long MIN_THREAD_COUNT = 1;
 constexpr long long MAX_THREAD_COUNT = 16;
 
@@ -54,8 +53,7 @@ constexpr long long MAX_THREAD_COUNT = 16;
 // restored, so the window keeps its default instead.
 std::string threshold_value(const std::string& key, const ordered_json& value) {
     const std::string text = text_value(key, value);
-    const auto number = common::parse_decimal(text);
-    if (!number || *number < MIN_THRESHOLD || *number > MAX_THRESHOLD) {
+    if (!threshold_value_of(text)) {
         throw std::runtime_error(key + " 超出范围 0.1 到 1.0: " + text);
     }
     return text;

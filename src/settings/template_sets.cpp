@@ -10,6 +10,7 @@
 #include "imaging/template_paths.h"
 #include "settings/config_backup.h"
 #include "settings/settings_file.h"
+#include "settings/threshold_range.h"
 
 namespace settings {
 namespace {
@@ -19,6 +20,22 @@ constexpr int JSON_INDENT = 4;
 
 std::string name_by_place(std::size_t place) {
     return "模板" + std::to_string(place + 1);
+}
+
+// A further template's threshold as the file keeps it: a text or a number
+// from 0.1 to 1.0 (a hand edit may write either). Nothing for a missing key;
+// std::nullopt inside for a value that cannot be used.
+std::optional<std::optional<std::string>> threshold_entry(const nlohmann::ordered_json& item) {
+    const auto value = item.find("threshold");
+    if (value == item.end()) return std::nullopt;
+    std::string text;
+    if (value->is_string()) {
+        text = value->get<std::string>();
+    } else if (value->is_number()) {
+        text = value->dump();
+    }
+    if (!threshold_value_of(text)) return std::optional<std::string>();
+    return std::optional<std::string>(text);
 }
 
 // The file as an object; nothing when it does not parse or is no object.
@@ -66,6 +83,9 @@ TemplateSetPreferences template_set_preferences(const std::filesystem::path& pre
         templ.name = name != item.end() && name->is_string() && !name->get<std::string>().empty()
                          ? name->get<std::string>()
                          : name_by_place(set.further.size() + 1);
+        if (const auto threshold = threshold_entry(item); threshold && *threshold) {
+            templ.threshold = **threshold;
+        }
         set.further.push_back(std::move(templ));
     }
     return set;
@@ -106,6 +126,9 @@ void name_unusable_entries(const std::string& resolution, const nlohmann::ordere
         }
         if (const auto name = item.find("name"); name != item.end() && !name->is_string()) {
             names.push_back(item_name + ".name");
+        }
+        if (const auto threshold = threshold_entry(item); threshold && !*threshold) {
+            names.push_back(item_name + ".threshold");
         }
     }
 }
@@ -150,7 +173,9 @@ void save_template_set_preferences(const std::filesystem::path& preferences_file
     entry["first_name"] = set.first_name;
     entry["further"] = nlohmann::ordered_json::array();
     for (const FurtherTemplate& templ : set.further) {
-        entry["further"].push_back({{"name", templ.name}, {"path", templ.path}});
+        nlohmann::ordered_json item = {{"name", templ.name}, {"path", templ.path}};
+        if (!templ.threshold.empty()) item["threshold"] = templ.threshold;
+        entry["further"].push_back(std::move(item));
     }
     sets[resolution] = std::move(entry);
     write_file_atomically(

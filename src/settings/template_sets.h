@@ -7,12 +7,16 @@
 
 namespace settings {
 
-// A further template of a resolution: the name the player gave it and its
-// file (a UTF-8 path text, relative to the working folder like
-// `template_path`).
+// A further template of a resolution: the name the player gave it, its file
+// (a UTF-8 path text, relative to the working folder like `template_path`)
+// and its own threshold text (the first template's is `threshold` of
+// last_config.json). An empty threshold: none of its own (a set written before
+// templates had one, or a value that was not usable); the template then reacts
+// at the first template's threshold.
 struct FurtherTemplate {
     std::string name;
     std::string path;
+    std::string threshold;
     bool operator==(const FurtherTemplate&) const = default;
 };
 
@@ -44,7 +48,8 @@ TemplateSetPreferences template_set_preferences(const std::filesystem::path& pre
 // leaves out or reads as a default, by name: "template_sets" (not an object),
 // "template_sets.1k" (not an object), "template_sets.1k.first_name",
 // "template_sets.1k.further" (not a list), "template_sets.1k.further[2]" (no
-// text path or not an object), "template_sets.1k.further[2].name", and the
+// text path or not an object), "template_sets.1k.further[2].name",
+// "template_sets.1k.further[2].threshold" (not a number from 0.1 to 1.0), and the
 // entries past MAX_TEMPLATES_PER_RESOLUTION. Only `resolution`'s when one is
 // given. Empty for a file that does not parse (the caller says so whole).
 std::vector<std::string> unusable_template_set_entries(

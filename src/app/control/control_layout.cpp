@@ -132,11 +132,16 @@ QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
     w.rename_first_template_btn = new QPushButton(QStringLiteral("重命名"), group);
     w.rename_first_template_btn->setObjectName(QStringLiteral("rename_first_template_btn"));
     w.rename_first_template_btn->hide();
+    w.first_template_threshold_btn = new QPushButton(group);
+    w.first_template_threshold_btn->setObjectName(QStringLiteral("first_template_threshold_btn"));
+    w.first_template_threshold_btn->setCheckable(true);
+    w.first_template_threshold_btn->hide();
     loaded_row->addWidget(w.template_thumbnail);
     loaded_row->addWidget(w.first_template_name_label);
     loaded_row->addWidget(w.template_label);
     loaded_row->addWidget(w.template_size_label);
     loaded_row->addStretch(1);
+    loaded_row->addWidget(w.first_template_threshold_btn);
     loaded_row->addWidget(w.rename_first_template_btn);
     column->addLayout(loaded_row);
     w.further_templates_box = new QWidget(group);
@@ -201,7 +206,8 @@ QGroupBox* create_match_group(ControlLayout& w, QWidget* parent) {
         QStringLiteral("实战：阈值 0.85。对局里特效、遮挡多时用，稍放宽以免漏松键"));
     threshold_row->addWidget(w.training_preset_btn);
     threshold_row->addWidget(w.match_preset_btn);
-    threshold_row->addWidget(new QLabel(QStringLiteral("当前阈值:"), match_group));
+    w.threshold_entry_label = new QLabel(QStringLiteral("当前阈值:"), match_group);
+    threshold_row->addWidget(w.threshold_entry_label);
     w.threshold_entry = new QLineEdit(match_group);
     w.threshold_entry->setFixedWidth(w.threshold_entry->fontMetrics().averageCharWidth() *
                                      (THRESHOLD_ENTRY_CHARS + 2));

@@ -36,6 +36,7 @@ struct ControlLayout {
     // Threshold row
     QPushButton* training_preset_btn = nullptr;  // "训练营"
     QPushButton* match_preset_btn = nullptr;     // "实战"
+    QLabel* threshold_entry_label = nullptr;  // "当前阈值:", with the template's name in a set
     QLineEdit* threshold_entry = nullptr;
     QPushButton* threshold_debug_btn = nullptr;  // "微调阈值"
     // Region group
@@ -68,6 +69,9 @@ struct ControlLayout {
     // template (template_set_row.cpp builds them).
     QLabel* first_template_name_label = nullptr;
     QPushButton* rename_first_template_btn = nullptr;
+    // The first template's threshold in a set; checked while the threshold
+    // entry acts on it (the further rows have one each).
+    QPushButton* first_template_threshold_btn = nullptr;
     QWidget* further_templates_box = nullptr;
     // Status group
     QLabel* cpu_info_label = nullptr;

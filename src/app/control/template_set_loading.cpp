@@ -31,6 +31,10 @@ LoadedTemplateSet load_template_set(const fs::path& preferences_file,
             imaging::TemplateLoad load = imaging::load_template(file);
             if (auto* image = std::get_if<cv::Mat>(&load)) {
                 loaded.image = std::make_shared<const cv::Mat>(std::move(*image));
+                if (entry.threshold.empty()) {
+                    set.failures.push_back("模板“" + entry.name + "”没有可用的阈值，暂用“" +
+                                           first_template_name(set.preferences) + "”的阈值");
+                }
             } else {
                 set.failures.push_back("无法读取模板“" + entry.name + "”，已跳过: " + entry.path +
                                        "，" +
@@ -61,7 +65,7 @@ int scale_template_set_from_1k(const fs::path& preferences_file, const std::stri
             settings::free_further_template_path(working_dir, resolution, target);
         imaging::save_template_file(imaging::path_from_utf8(path),
                                     imaging::scale_for_resolution(*templ.image, resolution));
-        target.further.push_back({templ.entry.name, path});
+        target.further.push_back({templ.entry.name, path, templ.entry.threshold});
         ++made;
     }
     const bool name_taken_over =

@@ -32,7 +32,9 @@ std::filesystem::path preferences_file_beside(const std::filesystem::path& confi
 // further template through the template owner. A file that is missing or does
 // not load is kept in the list without an image (the run skips it) and said in
 // `failures`: "模板“{name}”未找到，已跳过: {path}" or
-// "无法读取模板“{name}”，已跳过: {path}". Never throws.
+// "无法读取模板“{name}”，已跳过: {path}"; a template that loads without a
+// usable threshold of its own is said as "模板“{name}”没有可用的阈值，暂用
+// “{first}”的阈值". Never throws.
 LoadedTemplateSet load_template_set(const std::filesystem::path& preferences_file,
                                     const std::string& resolution);
 

@@ -16,6 +16,7 @@
 #include "detection/template_set.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
+#include "settings/threshold_range.h"
 #include "ui/message_dialogs.h"
 #include "ui/path_text.h"
 
@@ -103,20 +104,31 @@ void ScreenMatcherGUI::show_template_set() {
         layout->addWidget(name);
         layout->addWidget(file);
         layout->addWidget(size);
+        auto* threshold = new QPushButton(row);
+        threshold->setObjectName(QStringLiteral("further_threshold_") + index);
+        threshold->setCheckable(true);
         layout->addStretch(1);
+        layout->addWidget(threshold);
         layout->addWidget(rename);
         layout->addWidget(remove);
         connect(rename, &QPushButton::clicked, this, [this, i] { rename_template(i + 1); });
         connect(remove, &QPushButton::clicked, this, [this, i] { remove_further_template(i); });
+        connect(threshold, &QPushButton::clicked, this,
+                [this, i] { choose_threshold_target(i + 1); });
         box->layout()->addWidget(row);
     }
     box->setVisible(has_further);
+    // A removed template's threshold is no longer chosen: back to the first.
+    choose_threshold_target(state_.threshold_target);
 }
 
 void ScreenMatcherGUI::publish_template_set() {
     std::vector<detection::NamedTemplate> further;
     for (const LoadedFurtherTemplate& templ : state_.template_set.further) {
-        if (templ.image) further.push_back({templ.entry.name, templ.image});
+        if (!templ.image) continue;
+        // Without a usable threshold of its own, the template reacts at the first's.
+        further.push_back(
+            {templ.entry.name, templ.image, settings::threshold_value_of(templ.entry.threshold)});
     }
     detection_->state.set_further_templates(first_template_name(state_.template_set.preferences),
                                             std::move(further));
@@ -142,7 +154,8 @@ QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Ma
                                                                   resolution, preferences);
     imaging::save_template_file(imaging::path_from_utf8(path), image);
     const QString given = name.isEmpty() ? default_name(preferences) : name;
-    preferences.further.push_back({to_std(given), path});
+    // A new template starts at the first template's threshold.
+    preferences.further.push_back({to_std(given), path, to_std(first_threshold_text())});
     store_template_set(preferences);
     return QStringLiteral("已添加%1模板“%2”: %3 (%4x%5)，共%6个模板")
         .arg(to_q(resolution), given, to_q(path))

@@ -18,32 +18,44 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
     // matcher's search of this frame just before; a search that went to
     // OpenCV prepared nothing.
     bool prepared = false;
+    TemplateProofs proofs{};
     for (std::size_t i = 0; i < set.size(); ++i) {
+        const double own_threshold = threshold_of(set[i], threshold);
         const matching::ThresholdDecision decision =
-            decide_frame(frame, *set[i].image, threshold, band,
+            decide_frame(frame, *set[i].image, own_threshold, band,
                          prepared ? matching::FrameUse::SameAsLastSearch : matching::FrameUse::New);
         prepared = exact_matcher_takes(frame, *set[i].image);
-        if (decision.score_exact && decision.outcome.score >= threshold) return {decision, i};
+        if (i < proofs.size()) {
+            proofs[i] = {
+                decision.score_exact ? TemplateProof::Known::Exact : TemplateProof::Known::Under,
+                static_cast<float>(decision.outcome.score)};
+        }
+        if (decision.score_exact && decision.outcome.score >= own_threshold) {
+            return {decision, i, proofs};
+        }
         // A proof of "far below" says less than any exact score: it only
         // stands in while no template of the set has one.
         const bool better =
             i == 0 || (decision.score_exact &&
                        (!best_exact || decision.outcome.score > best.decision.outcome.score));
         if (better) {
-            best = {decision, i};
+            best = {decision, i, {}};
             best_exact = decision.score_exact;
         }
     }
+    best.proofs = proofs;
     return best;
 }
 
 MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
                                   std::shared_ptr<const TemplateSet> set, double threshold,
                                   int thread_id) {
-    MatchResult result = classify_decision(std::move(frame), decided.decision,
-                                           (*set)[decided.index].image, threshold, thread_id);
+    const NamedTemplate& templ = (*set)[decided.index];
+    MatchResult result = classify_decision(std::move(frame), decided.decision, templ.image,
+                                           threshold_of(templ, threshold), thread_id);
     result.templates = std::move(set);
     result.template_index = decided.index;
+    result.proofs = decided.proofs;
     return result;
 }
 

@@ -19,11 +19,16 @@ struct SetDecision {
     // reacts); when none does, the template with the best exact score, or the
     // first template when every template was only proven far below.
     std::size_t index = 0;
+    // What the frame proved about each template (the first
+    // MAX_PROVEN_TEMPLATES), for the tuning window's per-template suggestion.
+    TemplateProofs proofs{};
 };
 
-// Decides `frame` against every template of `set` in order, with one shared
-// threshold, and stops at the first template that reaches it: an earlier
-// template wins a tie, and a frame that matches costs no further searches.
+// Decides `frame` against every template of `set` in order, each at its own
+// threshold (threshold_of: a template without one uses `threshold`, the
+// run's), and stops at the first template that reaches its threshold: an
+// earlier template wins a tie, and a frame that matches costs no further
+// searches.
 // Each template costs exactly its own decision (detection::decide_frame).
 // Throws as decide_frame does; `set` must not be empty.
 // `band`: how far below the threshold the scores are known exactly.
@@ -31,7 +36,8 @@ SetDecision decide_frame_against_set(const cv::Mat& frame, const TemplateSet& se
                                      double band = matching::EXACT_SCORE_BAND);
 
 // The result of a frame decided against `set` (classify_decision with the
-// decided template), carrying the set and the template's index in it.
+// decided template at that template's threshold), carrying the set, the
+// template's index in it and the proofs.
 MatchResult classify_set_decision(FrameData frame, const SetDecision& decided,
                                   std::shared_ptr<const TemplateSet> set, double threshold,
                                   int thread_id);

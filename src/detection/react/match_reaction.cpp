@@ -24,13 +24,17 @@ double latency_ms_since(double frame_s, double event_s) {
 void announce_reaction(EngineContext& engine, const MatchResult& found, keys::BackKeyTap tap,
                        double tap_start_s) {
     EngineServices& s = engine.services;
-    if (s.state.show_match_notification.load()) s.view.show_alert_for_reaction();
+    if (s.state.show_match_notification.load()) {
+        s.view.set_alert_text(banner_text(found.templates.get(), found.template_index));
+        s.view.show_alert_for_reaction();
+    }
     const double frame_s = found.frame_data.timestamp;
     const double released_s = found.frame_data.stages.keys_released_s;
     ScoreSample mark;
     mark.kind = ScoreSample::Kind::Reaction;
     mark.time_s = frame_s;
     mark.score = found.max_val;
+    mark.template_index = found.template_index;
     // The press goes out at the start of the tap; the release follows 50 ms later.
     mark.latency_ms =
         tap == keys::BackKeyTap::Sent ? latency_ms_since(frame_s, tap_start_s) : NO_LATENCY_MS;

@@ -27,15 +27,17 @@ StatusUpdater::Sample sample_of(const MatchResult& result) {
             result.score_exact};
 }
 
-ScoreSample score_sample_of(const MatchResult& result) {
+}  // namespace
+
+ScoreSample score_sample_of(const MatchResult& result, double time_s) {
     ScoreSample sample;
-    sample.time_s = result.frame_data.timestamp;
+    sample.time_s = time_s;
     sample.score = result.max_val;
     sample.far_below = !result.score_exact;
+    sample.template_index = result.template_index;
+    sample.proofs = result.proofs;
     return sample;
 }
-
-}  // namespace
 
 double exact_score(const MatchResult& result) {
     if (result.score_exact || !result.matched_template) return result.max_val;
@@ -66,7 +68,7 @@ void display_result_thread(EngineContext& engine, RunContext& run) {
                 }
                 status.maybe_update(engine, sample_of(*result), now_s,
                                     [&result] { return exact_score(*result); });
-                s.view.record_score(score_sample_of(*result));
+                s.view.record_score(score_sample_of(*result, result->frame_data.timestamp));
                 preview.update(engine, window_size, last_match_image, now_s);
             } catch (const std::exception& failure) {
                 s.console.print_line("显示线程错误: " + common::describe_failure(failure));

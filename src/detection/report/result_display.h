@@ -19,4 +19,7 @@ void display_result_thread(EngineContext& engine, RunContext& run);
 // update).
 double exact_score(const MatchResult& result);
 
+// The score plot's point of a result, at `time_s` (the frame's time).
+ScoreSample score_sample_of(const MatchResult& result, double time_s);
+
 }  // namespace detection

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+
+#include "detection/template_set.h"
+
 namespace detection {
 
 // One point of the live score plot, handed from the thread that consumes
@@ -24,6 +28,10 @@ struct ScoreSample {
     // held); what a player feels as the reaction. NO_LATENCY_MS when no key-up
     // went out.
     double release_latency_ms = NO_LATENCY_MS;
+    // The template of the set the score (or, for a reaction, the match) belongs to.
+    std::size_t template_index = 0;
+    // Scores only: what the frame proved about each template of the set.
+    TemplateProofs proofs{};
 };
 
 }  // namespace detection

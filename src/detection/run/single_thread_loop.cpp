@@ -76,11 +76,7 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
         engine,
         {result.match_found, result.screen_coords, region, result.max_val, result.score_exact},
         now_s, [&result] { return exact_score(result); });
-    ScoreSample sample;
-    sample.time_s = now_s;
-    sample.score = result.max_val;
-    sample.far_below = !result.score_exact;
-    s.view.record_score(sample);
+    s.view.record_score(score_sample_of(result, now_s));
     preview.update(
         engine, [&region] { return cv::Size(region.width, region.height); }, image, now_s);
 }

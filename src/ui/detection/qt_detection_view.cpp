@@ -139,6 +139,13 @@ void QtDetectionView::show_alert_for_reaction() {
     });
 }
 
+void QtDetectionView::set_alert_text(std::string text) {
+    post([this, text = std::move(text)] {
+        if (widgets_.alert_window)
+            widgets_.alert_window->label().setText(QString::fromStdString(text));
+    });
+}
+
 void QtDetectionView::show_run_failure(std::string text) {
     {
         const std::lock_guard lock(failure_mutex_);

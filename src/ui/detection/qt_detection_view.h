@@ -68,6 +68,7 @@ class QtDetectionView final : public QObject, public DetectionView {
     void show_input_error(std::string message) override;
     void release_blocked_dialogs() override;
     void show_alert_for_reaction() override;
+    void set_alert_text(std::string text) override;
     void show_run_failure(std::string text) override;
     void record_score(const ScoreSample& sample) override;
 

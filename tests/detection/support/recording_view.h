@@ -53,6 +53,7 @@ class RecordingView final : public DetectionView {
         alert_shown_ = true;
         events_.push_back("alert:reaction");
     }
+    void set_alert_text(std::string text) override { record("alert_text:" + text); }
     void show_run_failure(std::string text) override { record("failure:" + text); }
     void set_frame_warning(std::string text) override { record("frame_warning:" + text); }
     void record_score(const ScoreSample& sample) override {
