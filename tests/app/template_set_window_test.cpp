@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,8 @@
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_capture_window.h"
+#include "app/threshold_debug_window.h"
+#include "app/threshold_steps.h"
 #include "control_window_fixture.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
@@ -109,7 +114,8 @@ TEST_F(TemplateSetWindowTest, AddRenameRemoveThroughTheCaptureSaveAndTheRow) {
     EXPECT_EQ(added.size(), cv::Size(20, 14));
     EXPECT_EQ(gui_->current_template()->size(), cv::Size(16, 12));
     EXPECT_EQ(preferences()["template_sets"]["1k"]["further"],
-              nlohmann::json::parse(R"([{"name": "罚球", "path": "model/1k_extra_1.png"}])"));
+              nlohmann::json::parse(R"([{"name": "罚球", "path": "model/1k_extra_1.png",
+                                          "threshold": "0.90"}])"));
     EXPECT_TRUE(w.status_label->text().contains(QStringLiteral("已添加1k模板“罚球”")));
     // The row shows both: the first with its name now, the added one below.
     EXPECT_TRUE(w.first_template_name_label->isVisibleTo(root_.get()));
@@ -156,6 +162,95 @@ TEST_F(TemplateSetWindowTest, AddRenameRemoveThroughTheCaptureSaveAndTheRow) {
     capture_and_save(std::nullopt);
     EXPECT_EQ(gui_->current_template()->size(), cv::Size(20, 14));
     EXPECT_TRUE(fs::exists("model/1k.png.bak"));
+}
+
+// Each template has its own threshold: shown in its row, chosen there for the
+// entry, the presets and the tuning window, kept in the preferences (the
+// first's in last_config.json), published to the run, and found again after a
+// restart. A bad value falls back to the first's and is said.
+TEST_F(TemplateSetWindowTest, EachTemplateHasItsOwnThresholdChosenInTheRow) {
+    cv::imwrite("model/free_throw.png", cv::Mat(14, 20, CV_8UC3, cv::Scalar(0, 200, 0)));
+    std::ofstream("meterlock_preferences.json") << R"({"template_sets": {"1k": {
+        "first_name": "扣篮", "further": [
+            {"name": "罚球", "path": "model/free_throw.png", "threshold": "0.80"}]}}})";
+    gui_->update_resolution();
+    QTest::qWait(PAST_SCHEDULED_SAVES_MS);
+    gui_->save_last_config();
+    const std::string config_before = file_bytes("last_config.json");
+    const ControlLayout& w = gui_->widgets();
+    const auto free_throw_button = [this] {
+        return row_child<QPushButton>(QStringLiteral("further_threshold_0"));
+    };
+    const auto published_thresholds = [this] {
+        std::vector<std::optional<double>> thresholds;
+        for (const detection::NamedTemplate& t : *gui_->detection().state.template_set()) {
+            thresholds.push_back(t.threshold);
+        }
+        return thresholds;
+    };
+    ASSERT_NE(free_throw_button(), nullptr);
+    EXPECT_EQ(w.first_template_threshold_btn->text(), QStringLiteral("阈值 0.90"));
+    EXPECT_EQ(free_throw_button()->text(), QStringLiteral("阈值 0.80"));
+    EXPECT_TRUE(w.first_template_threshold_btn->isChecked());  // the first by default
+    EXPECT_EQ(published_thresholds(), (std::vector<std::optional<double>>{std::nullopt, 0.80}));
+
+    // Chosen in the row: the entry, its label and the presets act on it.
+    free_throw_button()->click();
+    EXPECT_TRUE(free_throw_button()->isChecked());
+    EXPECT_FALSE(w.first_template_threshold_btn->isChecked());
+    EXPECT_EQ(w.threshold_entry_label->text(), QStringLiteral("当前阈值（罚球）:"));
+    EXPECT_EQ(w.threshold_entry->text(), QStringLiteral("0.80"));
+    w.threshold_entry->clear();
+    QTest::keyClicks(w.threshold_entry, QStringLiteral("0.75"));
+    EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "0.75");
+    EXPECT_EQ(free_throw_button()->text(), QStringLiteral("阈值 0.75"));
+    EXPECT_EQ(published_thresholds(), (std::vector<std::optional<double>>{std::nullopt, 0.75}));
+    w.match_preset_btn->click();
+    EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "0.85");
+    EXPECT_TRUE(w.match_preset_btn->isChecked());
+    EXPECT_EQ(gui_->threshold().text(), QStringLiteral("0.90"));  // the first's is untouched
+    QTest::qWait(PAST_SCHEDULED_SAVES_MS);
+    gui_->save_last_config();
+    EXPECT_EQ(file_bytes("last_config.json"), config_before);
+
+    // The tuning window steps the chosen template's threshold.
+    gui_->open_threshold_debug();
+    ThresholdDebugWindow* tuning = root_->findChild<ThresholdDebugWindow*>();
+    if (!tuning) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<ThresholdDebugWindow*>(top)) tuning = found;
+        }
+    }
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_TRUE(tuning->label_text().contains(QStringLiteral("罚球")))
+        << tuning->label_text().toStdString();
+    tuning->adjust_threshold(-THRESHOLD_STEP);
+    EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "0.84");
+    // Back to the first: the window follows.
+    w.first_template_threshold_btn->click();
+    EXPECT_EQ(w.threshold_entry->text(), QStringLiteral("0.90"));
+    tuning->adjust_threshold(THRESHOLD_STEP);
+    EXPECT_EQ(gui_->threshold().text(), QStringLiteral("0.91"));
+    EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "0.84");
+    tuning->close();
+
+    // A restart finds both.
+    gui_->save_last_config();
+    start_window();
+    EXPECT_EQ(gui_->widgets().first_template_threshold_btn->text(), QStringLiteral("阈值 0.91"));
+    EXPECT_EQ(free_throw_button()->text(), QStringLiteral("阈值 0.84"));
+
+    // A bad value: the first's, said in the status and by the start check.
+    std::ofstream("meterlock_preferences.json") << R"({"template_sets": {"1k": {
+        "first_name": "扣篮", "further": [
+            {"name": "罚球", "path": "model/free_throw.png", "threshold": "2"}]}}})";
+    gui_->update_resolution();
+    EXPECT_TRUE(gui_->widgets().status_label->text().contains(
+        QStringLiteral("模板“罚球”没有可用的阈值，暂用“扣篮”的阈值")))
+        << gui_->widgets().status_label->text().toStdString();
+    EXPECT_EQ(free_throw_button()->text(), QStringLiteral("阈值 0.91"));
+    EXPECT_EQ(published_thresholds(),
+              (std::vector<std::optional<double>>{std::nullopt, std::nullopt}));
 }
 
 // A file of the set that is gone or damaged is said in the status and skipped;

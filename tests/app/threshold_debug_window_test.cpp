@@ -4,7 +4,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,120 @@ TEST_F(ThresholdDebugWindowTest, SuggestsFromTheLastRunAndAppliesLikeTyping) {
     window->apply_suggestion();
     EXPECT_EQ(threshold.text(), QStringLiteral("0.88"));
 
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A run of a dunk template (first) and a free-throw template, each with its
+// own threshold: a dunk shot climbs in the dunk's scores while the free throw
+// is proven far below, and the other way round. On the frame the dunk reacts
+// to, the free throw is never searched.
+class TwoTemplateRun {
+  public:
+    using Known = detection::TemplateProof::Known;
+    static detection::TemplateProof proof(float score, Known known) { return {known, score}; }
+    void quiet(int frames) {
+        for (int i = 0; i < frames; ++i)
+            add(proof(0.70F, Known::Under), proof(0.60F, Known::Under), {});
+    }
+    // `reacting`: 0 the dunk, 1 the free throw.
+    void shot(std::size_t reacting, float peak) {
+        const float climb[] = {0.5F, 0.6F, 0.7F, 0.8F, 0.86F, 0.93F, peak, 0.9F, 0.7F, 0.5F};
+        for (const float score : climb) {
+            const bool reacts = score == 0.86F;
+            const detection::TemplateProof rising = proof(score, Known::Exact);
+            if (reacting == 0) {
+                add(rising, reacts ? detection::TemplateProof{} : proof(0.60F, Known::Under),
+                    reacts ? std::optional<std::size_t>(0) : std::nullopt);
+            } else {
+                add(proof(0.70F, Known::Under), rising,
+                    reacts ? std::optional<std::size_t>(1) : std::nullopt);
+            }
+        }
+    }
+    RunScoreHistory history() const {
+        RunScoreHistory history;
+        history.add(samples_);
+        return history;
+    }
+
+  private:
+    void add(detection::TemplateProof dunk, detection::TemplateProof free_throw,
+             std::optional<std::size_t> reacts) {
+        detection::ScoreSample s;
+        s.time_s = time_s_;
+        s.proofs[0] = dunk;
+        s.proofs[1] = free_throw;
+        s.score = std::max(dunk.score, free_throw.score);
+        if (reacts) {
+            detection::ScoreSample mark;
+            mark.kind = detection::ScoreSample::Kind::Reaction;
+            mark.time_s = time_s_;
+            mark.template_index = *reacts;
+            samples_.push_back(mark);
+        }
+        samples_.push_back(s);
+        time_s_ += 0.01;
+    }
+    std::vector<detection::ScoreSample> samples_;
+    double time_s_ = 100.0;
+};
+
+TEST(RunSuggestion, EachTemplateSeesOnlyWhatWasProvenAboutIt) {
+    TwoTemplateRun run;
+    run.quiet(20);
+    run.shot(0, 0.97F);
+    run.quiet(20);
+    run.shot(1, 0.95F);
+    run.quiet(20);
+    const RunScoreHistory history = run.history();
+    EXPECT_EQ(history.reacted_templates(), (std::vector<std::size_t>{0, 1}));
+    // The free throw was not searched on the dunk's reacted frame.
+    EXPECT_EQ(history.for_template(0).frames().size(), history.frames().size());
+    EXPECT_EQ(history.for_template(1).frames().size(), history.frames().size() - 1);
+    const RunSuggestion dunk = suggest_from_run(history.for_template(0));
+    const RunSuggestion free_throw = suggest_from_run(history.for_template(1));
+    ASSERT_TRUE(dunk.suggestion && free_throw.suggestion);
+    EXPECT_FLOAT_EQ(static_cast<float>(dunk.suggestion->release_score), 0.97F);
+    EXPECT_FLOAT_EQ(static_cast<float>(free_throw.suggestion->release_score), 0.95F);
+    EXPECT_EQ(dunk.reaction_count, 1U);
+    // The free throw's other frames: its own climb, never the dunk's.
+    EXPECT_FLOAT_EQ(static_cast<float>(free_throw.suggestion->best_other_score), 0.8F);
+}
+
+TEST_F(ThresholdDebugWindowTest, ASetGetsASuggestionPerTemplateThatReacted) {
+    ui::TextVariable threshold(QStringLiteral("0.90"));
+    TwoTemplateRun run;
+    run.quiet(20);
+    run.shot(1, 0.95F);
+    run.quiet(20);
+    const RunScoreHistory history = run.history();
+    QPointer<ThresholdDebugWindow> window;
+    open_threshold_debug(window, threshold, nullptr,
+                         [&history]() -> const RunScoreHistory& { return history; });
+    ASSERT_TRUE(window);
+    std::vector<std::pair<std::size_t, QString>> applied;
+    window->set_templates(
+        [] {
+            return std::vector<TunedTemplate>{{QStringLiteral("扣篮"), QStringLiteral("0.90")},
+                                              {QStringLiteral("罚球"), QStringLiteral("0.85")}};
+        },
+        [&applied](std::size_t index, const QString& text) { applied.emplace_back(index, text); });
+    ASSERT_EQ(window->template_suggestions().size(), 1U);
+    EXPECT_EQ(window->template_suggestions()[0].first, 1U);
+    const QString text = window->suggestion_label_text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("【罚球，阈值 0.85】上次运行：出手帧匹配度 0.950")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("“扣篮”上次运行没有触发，暂无建议")))
+        << text.toStdString();
+    QPushButton* apply = button(window, apply_template_suggestion_text(QStringLiteral("罚球")));
+    ASSERT_TRUE(apply);
+    apply->click();
+    ASSERT_EQ(applied.size(), 1U);
+    EXPECT_EQ(applied[0].first, 1U);
+    EXPECT_EQ(applied[0].second.toStdString(),
+              format_threshold(*window->template_suggestions()[0].second.suggestion->threshold));
+    EXPECT_EQ(threshold.text(), QStringLiteral("0.90"));  // the steps' text is not touched
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -2,6 +2,7 @@
 // of them with one threshold, the first to reach it reacts.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,54 @@ TEST(SetDecision, TheBandSetsWhichScoresAreExactAndTheResultShowsTheProvenBound)
     EXPECT_DOUBLE_EQ(result.max_val, bound);
 }
 
+// Each template reacts at its own threshold (the first, or one without its
+// own, at the run's), and the decision says what it proved about each one:
+// templates after the one that reacted were never searched.
+TEST(SetDecision, EachTemplateReactsAtItsOwnThresholdAndTheProofsSayWhatWasSearched) {
+    using Known = TemplateProof::Known;
+    cv::Mat faded = picture(Shown::FreeThrow);
+    faded(cv::Rect(FREE_THROW_AT, cv::Size(20, 7))) *= 0.5;
+    const double free_throw_score = matching::best_match(faded, free_throw_meter()).score;
+    ASSERT_LT(free_throw_score, 0.85);
+    struct OwnThresholdCase {
+        const char* what;
+        Shown shown;
+        double run_threshold;
+        std::optional<double> free_throw_threshold;
+        bool found;
+        std::size_t index;
+        Known free_throw_known;
+    };
+    const OwnThresholdCase cases[] = {
+        {"free throw below the run's, above its own", Shown::FreeThrow, 0.9,
+         free_throw_score - 0.01, true, 1, Known::Exact},
+        {"free throw below its own", Shown::FreeThrow, free_throw_score - 0.01,
+         free_throw_score + 0.01, false, 0, Known::Exact},
+        {"none of its own: the run's", Shown::FreeThrow, free_throw_score - 0.01, std::nullopt,
+         true, 1, Known::Exact},
+        {"the dunk reacts first: free throw never searched", Shown::Both, 0.9, 0.5, true, 0,
+         Known::NotSearched},
+    };
+    for (const OwnThresholdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemplateSet set = DUNK_THEN_FREE_THROW;
+        set[1].threshold = c.free_throw_threshold;
+        const auto shared = std::make_shared<const TemplateSet>(set);
+        const cv::Mat frame = c.shown == Shown::FreeThrow ? faded : picture(c.shown);
+        const SetDecision decided = decide_frame_against_set(frame, *shared, c.run_threshold);
+        const MatchResult result =
+            classify_set_decision(FrameData{frame}, decided, shared, c.run_threshold, 0);
+        EXPECT_EQ(result.match_found, c.found);
+        if (c.found) EXPECT_EQ(decided.index, c.index);
+        EXPECT_NE(decided.proofs[0].known, Known::NotSearched);
+        EXPECT_EQ(decided.proofs[1].known, c.free_throw_known);
+        if (c.free_throw_known == Known::Exact) {
+            EXPECT_FLOAT_EQ(decided.proofs[1].score, static_cast<float>(free_throw_score));
+        }
+        EXPECT_EQ(result.proofs, decided.proofs);
+    }
+}
+
 // The shown score of the set starts with the template that led the time
 // before and only checks the others against it: whichever template leads,
 // and however that changes from frame to frame, it is the best of the set.
@@ -215,6 +264,8 @@ TEST_P(TemplateSetRunTest, EitherTemplateTriggersOnceAndSaysWhichAfterTheReactio
         EXPECT_EQ(count_lines_starting(h.console, "匹配模板: "), 1);
         EXPECT_TRUE(h.view.has_event(std::string("template_note:最近触发的模板: ") + c.name));
         EXPECT_TRUE(h.view.has_event("alert:reaction"));
+        // The first template is the dunk meter; a further one says its name.
+        EXPECT_TRUE(h.view.has_event(std::string("alert_text:🏀 ") + c.name + "! 🏀"));
     }
 }
 

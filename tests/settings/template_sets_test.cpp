@@ -42,6 +42,49 @@ TEST(TemplateSets, ReadsWhatTheFileHoldsAndLeavesOutBrokenEntries) {
     }
 }
 
+// A further template's own threshold: a text or a number from 0.1 to 1.0 is
+// read as its text; anything else is read as none (the template then reacts
+// at the first's threshold) and named, so that the start check reports it.
+TEST(TemplateSets, OwnThresholdsAreReadSavedAndBadOnesNamed) {
+    struct OwnThresholdCase {
+        const char* what;
+        const char* value;  // the JSON of "threshold"; nullptr: no key
+        const char* read;
+        bool named;
+    };
+    const OwnThresholdCase cases[] = {
+        {"text", R"("0.85")", "0.85", false},  {"number", "0.8", "0.8", false},
+        {"missing", nullptr, "", false},       {"above 1", R"("1.5")", "", true},
+        {"not a number", R"("高")", "", true}, {"a list", "[0.9]", "", true},
+    };
+    for (const OwnThresholdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string threshold = c.value ? std::string(R"(, "threshold": )") + c.value : "";
+        dir.write(PREFERENCES_FILE, R"({"template_sets": {"1k": {"further": [
+            {"name": "罚球", "path": "model/1k_extra_1.png")" +
+                                        threshold + "}]}}}");
+        const TemplateSetPreferences set =
+            template_set_preferences(dir.file(PREFERENCES_FILE), "1k");
+        ASSERT_EQ(set.further.size(), 1U);
+        EXPECT_EQ(set.further[0].threshold, c.read);
+        const std::vector<std::string> named =
+            unusable_template_set_entries(dir.file(PREFERENCES_FILE));
+        EXPECT_EQ(named, c.named ? std::vector<std::string>{"template_sets.1k.further[0].threshold"}
+                                 : std::vector<std::string>{});
+    }
+    // Saved as text beside the name and path; a template without one saves none.
+    testing::TempDir dir;
+    const auto file = dir.file(PREFERENCES_FILE);
+    save_template_set_preferences(
+        file, "1k",
+        {"扣篮", {{"罚球", "model/1k_extra_1.png", "0.85"}, {"上篮", "model/1k_extra_2.png", ""}}});
+    EXPECT_EQ(nlohmann::json::parse(testing::read_all(file))["template_sets"]["1k"]["further"],
+              nlohmann::json::parse(R"([{"name": "罚球", "path": "model/1k_extra_1.png",
+                                          "threshold": "0.85"},
+                                         {"name": "上篮", "path": "model/1k_extra_2.png"}])"));
+}
+
 TEST(TemplateSets, SavingOneResolutionKeepsEverythingElseOfTheFile) {
     testing::TempDir dir;
     const auto file = dir.file(PREFERENCES_FILE);
