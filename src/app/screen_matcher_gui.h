@@ -170,7 +170,9 @@ class ScreenMatcherGUI : public QObject {
     void load_template_set();
     void show_template_set();
     void publish_template_set();
-    QString add_further_template(const QString& name, const cv::Mat& image);
+    // `threshold` empty: the new template starts at the first's threshold.
+    QString add_further_template(const QString& name, const cv::Mat& image,
+                                 const QString& threshold = {});
     void rename_template(std::size_t index);  // 0: the first template
     void remove_further_template(std::size_t index);
     // Writes the set to the preferences file, loads it again and publishes it.

@@ -121,8 +121,20 @@ void TemplateCapture::freeze_and_open() {
     window_ = new TemplateCaptureWindow(std::move(frames), q(target.value_or("")),
                                         [this](const cv::Mat& crop) { return save(crop); });
     if (hooks_.current_template) window_->set_reference_template(hooks_.current_template());
-    if (hooks_.apply_threshold) window_->set_threshold_handler(hooks_.apply_threshold);
+    if (hooks_.apply_threshold) {
+        // The suggestion is for the crop: a template added from it starts at
+        // it, a replaced first template takes it at once.
+        window_->set_threshold_handler([this](const QString& text) {
+            if (window_ && window_->save_choice().mode == TemplateSaveMode::Add) {
+                added_threshold_ = text;
+                hooks_.set_status(QStringLiteral("保存后，添加的模板使用阈值 ") + text);
+                return;
+            }
+            hooks_.apply_threshold(text);
+        });
+    }
     saved_ = false;
+    added_threshold_.clear();
     connect(window_, &TemplateCaptureWindow::closed, this, [this] {
         if (!saved_) hooks_.set_status(QStringLiteral("已关闭截取窗口，未保存模板，画面已释放"));
         QMetaObject::invokeMethod(
@@ -142,7 +154,7 @@ bool TemplateCapture::save(const cv::Mat& crop) {
     try {
         const TemplateSaveChoice choice = window_ ? window_->save_choice() : TemplateSaveChoice{};
         if (choice.mode == TemplateSaveMode::Add && hooks_.add_template) {
-            const QString status = hooks_.add_template(choice.name, crop);
+            const QString status = hooks_.add_template(choice.name, crop, added_threshold_);
             saved_ = true;
             hooks_.set_status(status);
             common::stdout_console().print_line(status.toStdString());

@@ -39,8 +39,10 @@ class TemplateCapture : public QObject {
         // A template file was written: load it as the current template.
         std::function<void(const std::string& path, const cv::Mat& image)> use_template;
         // "添加": stores the crop as a further template of the resolution under
-        // `name` and uses it; returns the status text. Throws on failure.
-        std::function<QString(const QString& name, const cv::Mat& image)> add_template;
+        // `name` at `threshold` (empty: the first template's) and uses it;
+        // returns the status text. Throws on failure.
+        std::function<QString(const QString& name, const cv::Mat& image, const QString& threshold)>
+            add_template;
         // The template in use (for the capture window's best-frame jump), and
         // where a suggested threshold goes; either may be empty.
         std::function<std::shared_ptr<const cv::Mat>()> current_template;
@@ -84,6 +86,8 @@ class TemplateCapture : public QObject {
     std::optional<platform::HookId> hotkey_;
     std::string hotkey_name_;
     bool saved_ = false;  // the open window's crop was saved
+    // The suggestion applied while "添加" was chosen: the added template's threshold.
+    QString added_threshold_;
     QPointer<TemplateCaptureWindow> window_;
 };
 

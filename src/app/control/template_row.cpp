@@ -35,8 +35,9 @@ void ScreenMatcherGUI::create_template_capture() {
         set_template(image.clone(), to_q(settings::utf8_file_name(settings::path_from_utf8(path))));
         publish_state();
     };
-    hooks.add_template = [this](const QString& name, const cv::Mat& image) {
-        return add_further_template(name, image);
+    hooks.add_template = [this](const QString& name, const cv::Mat& image,
+                                const QString& threshold) {
+        return add_further_template(name, image, threshold);
     };
     hooks.current_template = [this] { return state_.template_image; };
     hooks.region_problem = [this]() -> std::optional<QString> {

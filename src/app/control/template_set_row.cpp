@@ -13,6 +13,7 @@
 #include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_thumbnail.h"
+#include "app/threshold_steps.h"
 #include "detection/template_set.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
@@ -141,7 +142,8 @@ void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences
     publish_template_set();
 }
 
-QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image) {
+QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image,
+                                               const QString& threshold) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
     const std::string resolution = to_std(state_.resolution_option);
     if (preferences.further.size() + 1 >= settings::MAX_TEMPLATES_PER_RESOLUTION) {
@@ -154,8 +156,10 @@ QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Ma
                                                                   resolution, preferences);
     imaging::save_template_file(imaging::path_from_utf8(path), image);
     const QString given = name.isEmpty() ? default_name(preferences) : name;
-    // A new template starts at the first template's threshold.
-    preferences.further.push_back({to_std(given), path, to_std(first_threshold_text())});
+    // A new template starts at the threshold suggested for it in the capture,
+    // else at the first template's.
+    const QString own = is_valid_threshold(to_std(threshold)) ? threshold : first_threshold_text();
+    preferences.further.push_back({to_std(given), path, to_std(own)});
     store_template_set(preferences);
     return QStringLiteral("已添加%1模板“%2”: %3 (%4x%5)，共%6个模板")
         .arg(to_q(resolution), given, to_q(path))
