@@ -191,6 +191,7 @@ void ScreenMatcherGUI::bind_widgets() {
         connect(&text, &ui::TextVariable::written, this, [this] {
             publish_state();
             validate_and_update();
+            show_template_guidance();  // a region that cannot be captured from comes first
         });
     }
     connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });

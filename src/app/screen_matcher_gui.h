@@ -155,6 +155,9 @@ class ScreenMatcherGUI : public QObject {
     // template is loaded.
     void show_template_guidance();
     RegionChoice current_region_choice() const;
+    // Why a capture cannot use the region (none chosen, not numbers, off the
+    // desktop), in the window's words; nothing when it can.
+    std::optional<QString> capture_region_problem() const;
     region::RegionTexts region_texts() const;
     // New windows open off the detection region where there is room.
     void keep_windows_off_region();

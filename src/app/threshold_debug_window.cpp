@@ -170,6 +170,12 @@ void ThresholdDebugWindow::refresh_suggestion() {
     resize(WINDOW_WIDTH_PX, layout()->hasHeightForWidth()
                                 ? layout()->heightForWidth(WINDOW_WIDTH_PX)
                                 : sizeHint().height());
+    // Grown over the detection region, it would be in every frame: beside
+    // the control window again, where there is room.
+    if (isVisible() && ui::anchor_window() != nullptr &&
+        ui::covers_keep_clear_region(frameGeometry())) {
+        ui::place_beside_anchor(*this);
+    }
 }
 
 void ThresholdDebugWindow::apply_suggestion() {
@@ -216,7 +222,7 @@ void ThresholdDebugWindow::show_template_suggestions(const RunScoreHistory& hist
                         QStringLiteral("上次运行没有触发，暂无建议");
     }
     if (narrow) sections << QString::fromUtf8(NARROW_BAND_NOTE);
-    suggestion_label_->setText(sections.join(QLatin1Char('\n')));
+    suggestion_label_->setText(sections.join(QStringLiteral("\n\n")));
     apply_suggestion_btn_->hide();
     template_buttons_->show();
 }

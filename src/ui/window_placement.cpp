@@ -130,6 +130,10 @@ void set_keep_clear_region(const QRect& region) {
     keep_clear_region_slot() = region;
 }
 
+bool covers_keep_clear_region(const QRect& frame) {
+    return frame.intersects(keep_clear_region_slot());
+}
+
 void set_anchor_window(QWidget* window) {
     anchor_slot() = window;
 }

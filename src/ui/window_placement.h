@@ -32,6 +32,9 @@ QRect place_beside(const QRect& anchor, QSize size, const QRect& available,
 // The detection region in Qt's window coordinates, which new windows avoid
 // when there is room elsewhere; an empty rectangle for none. GUI thread only.
 void set_keep_clear_region(const QRect& region);
+// Whether `frame` (a window's frame, Qt's window coordinates) covers part of
+// that region.
+bool covers_keep_clear_region(const QRect& frame);
 
 // The window that new windows keep clear of: the control window (or the
 // template scaler's window in that program). GUI thread only.

@@ -53,12 +53,19 @@ TEST_F(FirstStepsTest, TheRegionComesFirstAndTheCaptureOfAnUnsetRegionIsRefused)
 TEST_F(FirstStepsTest, ACaptureOfARegionOffTheDesktopIsRefusedWithTheWayOn) {
     const ControlLayout& w = gui_->widgets();
     gui_->update_region(1900, 0, 64, 48);  // partly right of the only screen
+    // The region is the next step again, not the capture.
+    EXPECT_TRUE(stands_out(w.select_region_btn));
+    EXPECT_FALSE(stands_out(w.capture_template_btn));
     dialogs_->messages.clear();
     w.capture_template_btn->click();
     EXPECT_FALSE(gui_->template_capture().armed());
     ASSERT_EQ(dialogs_->messages.size(), 1u);
     EXPECT_TRUE(dialogs_->messages[0].text.contains(QStringLiteral("重新框选")))
         << dialogs_->messages[0].text.toStdString();
+    // Typed back onto the screen: the capture's turn.
+    gui_->region_text(0).set_text(QStringLiteral("100"));
+    EXPECT_FALSE(stands_out(w.select_region_btn));
+    EXPECT_TRUE(stands_out(w.capture_template_btn));
 }
 
 // A new folder ticks no action key: a run would release nothing. The row says

@@ -40,17 +40,7 @@ void ScreenMatcherGUI::create_template_capture() {
         return add_further_template(name, image, threshold);
     };
     hooks.current_template = [this] { return state_.template_image; };
-    hooks.region_problem = [this]() -> std::optional<QString> {
-        if (current_region_choice() == RegionChoice::Unset) return unset_region_capture_refusal();
-        if (const auto fault = detection::region_fault(settings_state().region)) {
-            return QStringLiteral("检测区域设置无效（") + to_q(*fault) +
-                   QStringLiteral("）。\n请先点“鼠标选择区域”重新框选，再截取模板。");
-        }
-        if (const auto outside = region_outside_desktop(region_texts(), services_)) {
-            return *outside + QStringLiteral("\n请先点“鼠标选择区域”重新框选，再截取模板。");
-        }
-        return std::nullopt;
-    };
+    hooks.region_problem = [this] { return capture_region_problem(); };
     hooks.apply_threshold = [this](const QString& text) {
         state_.threshold.set_text(text);
         set_status(QStringLiteral("已使用建议阈值: ") + text);
@@ -73,6 +63,18 @@ void ScreenMatcherGUI::create_template_capture() {
                   : QStringLiteral("截取模板"));
         widgets_.cancel_capture_btn->setVisible(armed);
     });
+}
+
+std::optional<QString> ScreenMatcherGUI::capture_region_problem() const {
+    if (current_region_choice() == RegionChoice::Unset) return unset_region_capture_refusal();
+    if (const auto fault = detection::region_fault(settings_state().region)) {
+        return QStringLiteral("检测区域设置无效（") + to_q(*fault) +
+               QStringLiteral("）。\n请先点“鼠标选择区域”重新框选，再截取模板。");
+    }
+    if (const auto outside = region_outside_desktop(region_texts(), services_)) {
+        return *outside + QStringLiteral("\n请先点“鼠标选择区域”重新框选，再截取模板。");
+    }
+    return std::nullopt;
 }
 
 void ScreenMatcherGUI::set_template(std::optional<cv::Mat> image, const QString& file_name) {
@@ -114,8 +116,8 @@ void ScreenMatcherGUI::show_template_guidance() {
                                                                  : QStringLiteral("F8"));
     capture->setToolTip(steps);
     // Without a template the next step stands out: the region when none was
-    // chosen, else the capture.
-    if (current_region_choice() == RegionChoice::Unset) {
+    // chosen or the chosen one cannot be captured from, else the capture.
+    if (capture_region_problem()) {
         capture->setStyleSheet(QString());
         select->setStyleSheet(next_step);
         select->setToolTip(steps);
