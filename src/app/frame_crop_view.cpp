@@ -19,14 +19,21 @@ constexpr int CROP_LINE_WIDTH = 2;
 
 FrameCropView::FrameCropView(QSize frame_size, QWidget* parent)
     : QWidget(parent), frame_size_(frame_size) {
+    fit_within(QSize(MAX_VIEW_WIDTH_PX, MAX_VIEW_HEIGHT_PX));
+    setCursor(Qt::CrossCursor);
+}
+
+void FrameCropView::fit_within(QSize max_view) {
     if (!frame_size_.isEmpty()) {
-        scale_ =
-            std::min({static_cast<double>(MAX_VIEW_WIDTH_PX) / frame_size_.width(),
-                      static_cast<double>(MAX_VIEW_HEIGHT_PX) / frame_size_.height(), MAX_ZOOM});
+        scale_ = std::min({static_cast<double>(std::min(max_view.width(), MAX_VIEW_WIDTH_PX)) /
+                               frame_size_.width(),
+                           static_cast<double>(std::min(max_view.height(), MAX_VIEW_HEIGHT_PX)) /
+                               frame_size_.height(),
+                           MAX_ZOOM});
     }
     setFixedSize(static_cast<int>(frame_size_.width() * scale_),
                  static_cast<int>(frame_size_.height() * scale_));
-    setCursor(Qt::CrossCursor);
+    update();
 }
 
 void FrameCropView::set_image(const QImage& frame) {

@@ -19,6 +19,9 @@ class FrameCropView : public QWidget {
     // Clipped to the frame; an empty rectangle clears the crop.
     void set_crop(const QRect& frame_px);
     double scale() const { return scale_; }
+    // Shows the frame no larger than `max_view` (never larger than the size
+    // it starts with); the crop stays where it is on the frame.
+    void fit_within(QSize max_view);
 
   signals:
     void crop_changed();

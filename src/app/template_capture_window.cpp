@@ -1,5 +1,7 @@
 #include "app/template_capture_window.h"
 
+#include <optional>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +28,10 @@ namespace {
 
 constexpr int WINDOW_MARGIN_PX = 10;
 constexpr int SPACING_PX = 5;
+// How far the frame may shrink to keep the window off the region.
+constexpr double MIN_VIEW_FRACTION = 0.3;
+constexpr double VIEW_FRACTION_STEP = 0.05;
+constexpr int MIN_VIEW_WIDTH_PX = 320;
 // Scoring waits until the crop has stopped moving for this long.
 constexpr int SUGGESTION_DELAY_MS = 250;
 // Page Up / Page Down step this many frames (0.1 s at the capture rate).
@@ -153,11 +159,35 @@ TemplateCaptureWindow::TemplateCaptureWindow(std::vector<capture::CapturedFrame>
 
     show_frame(frame_count() - 1);  // the newest: the moment the player froze
     update_crop_text();
-    adjustSize();
-    ui::place_beside_anchor(*this);
+    place_clear_of_region();
 }
 
 TemplateCaptureWindow::~TemplateCaptureWindow() = default;
+
+void TemplateCaptureWindow::place_clear_of_region() {
+    // Over the region, the window would be in the frames a run decides (its
+    // frozen frame holds the release picture); over the control window, it
+    // hides the status. On a small screen the frame is shown smaller until
+    // the window fits beside both, down to a size still fit for a crop.
+    const QSize full = view_->size();
+    std::optional<double> clear_of_control;
+    for (double fraction = 1.0; fraction >= MIN_VIEW_FRACTION; fraction -= VIEW_FRACTION_STEP) {
+        view_->fit_within(full * fraction);
+        adjustSize();
+        if (view_->width() < MIN_VIEW_WIDTH_PX) break;
+        const ui::PlaceCover cover = ui::place_cover_beside_anchor(*this);
+        if (cover == ui::PlaceCover::Nothing) {
+            ui::place_beside_anchor(*this);
+            return;
+        }
+        if (cover == ui::PlaceCover::OthersOnly && !clear_of_control) clear_of_control = fraction;
+    }
+    // No room beside both: the largest frame that leaves the control window
+    // clear, else the full size.
+    view_->fit_within(full * clear_of_control.value_or(1.0));
+    adjustSize();
+    ui::place_beside_anchor(*this);
+}
 
 void TemplateCaptureWindow::show_frame(int index) {
     if (frames_.empty()) return;

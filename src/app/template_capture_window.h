@@ -77,6 +77,9 @@ class TemplateCaptureWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Beside the control window and off the detection region, the frame
+    // shown smaller where that is what it takes.
+    void place_clear_of_region();
     void update_crop_text();
     void update_frame_label();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include <QApplication>
@@ -147,12 +148,22 @@ QWidget* message_box_parent() {
     return anchor != nullptr ? anchor : QApplication::activeWindow();
 }
 
-void place_beside_anchor(QWidget& window) {
+namespace {
+
+// Where place_beside_anchor puts `window`: its frame, the decoration around
+// its client area, and what of the places it keeps clear of it covers.
+struct AnchorPlacement {
+    QRect frame;
+    QMargins decoration;
+    PlaceCover cover = PlaceCover::Anchor;
+};
+
+std::optional<AnchorPlacement> placement_beside_anchor(const QWidget& window) {
     QWidget* anchor = anchor_window();
-    if (anchor == nullptr || anchor == &window) return;
+    if (anchor == nullptr || anchor == &window) return std::nullopt;
     QScreen* screen = anchor->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
+    if (screen == nullptr) return std::nullopt;
     const QRect anchor_frame = anchor->frameGeometry();
     // The new window's frame is not known before it is shown: take the
     // anchor's decoration as the estimate.
@@ -172,11 +183,35 @@ void place_beside_anchor(QWidget& window) {
         if (other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
         keep_clear.push_back(other->frameGeometry());
     }
-    const QRect frame =
+    AnchorPlacement placement;
+    placement.frame =
         place_beside(anchor_frame, frame_size, screen->availableGeometry(), keep_clear);
-    const QSize client = frame.size().shrunkBy(decoration);
+    placement.decoration = decoration;
+    // A window shrunk to the screen would not keep its size.
+    if (placement.frame.size() != frame_size || placement.frame.intersects(anchor_frame)) {
+        placement.cover = PlaceCover::Anchor;
+    } else {
+        const bool covers_other =
+            std::any_of(keep_clear.begin(), keep_clear.end(),
+                        [&](const QRect& other) { return placement.frame.intersects(other); });
+        placement.cover = covers_other ? PlaceCover::OthersOnly : PlaceCover::Nothing;
+    }
+    return placement;
+}
+
+}  // namespace
+
+void place_beside_anchor(QWidget& window) {
+    const std::optional<AnchorPlacement> placement = placement_beside_anchor(window);
+    if (!placement) return;
+    const QSize client = placement->frame.size().shrunkBy(placement->decoration);
     if (client != window.size()) window.resize(client);
-    window.move(frame.topLeft());  // move() places the frame's top-left
+    window.move(placement->frame.topLeft());  // move() places the frame's top-left
+}
+
+PlaceCover place_cover_beside_anchor(const QWidget& window) {
+    const std::optional<AnchorPlacement> placement = placement_beside_anchor(window);
+    return placement ? placement->cover : PlaceCover::Anchor;
 }
 
 }  // namespace ui

@@ -51,5 +51,10 @@ QWidget* message_box_parent();
 // the detection region where there is room, shrinking it when it is larger
 // than that screen's work area. Without an anchor nothing happens.
 void place_beside_anchor(QWidget& window);
+// What the place place_beside_anchor finds `window` at its present size
+// covers: nothing, only other windows or the detection region, or the anchor
+// (also without an anchor: there is no place to find).
+enum class PlaceCover { Nothing, OthersOnly, Anchor };
+PlaceCover place_cover_beside_anchor(const QWidget& window);
 
 }  // namespace ui

@@ -3,17 +3,21 @@
 #include "app/template_capture_window.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
+#include "app/frame_crop_view.h"
 #include "app/frame_marker_strip.h"
 #include "app/threshold_steps.h"
 #include "capture/threshold_suggestion.h"
+#include "ui/window_placement.h"
 
 namespace app {
 namespace {
@@ -222,6 +226,52 @@ TEST(TemplateCaptureWindowHelp, MarkerStripShowsChangesAndScoresWhileSteppingGoe
     EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("frame_label"))
                     ->text()
                     .contains(QStringLiteral("模板匹配度 1.000")));
+}
+
+// On a small screen the window keeps off the detection region and the
+// control window by showing the frame smaller; where no size would do, it
+// shows the largest frame the screen holds.
+TEST(TemplateCaptureWindowPlacement, KeepsOffTheRegionAndTheControlWindowShrinkingTheFrame) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget control;
+    control.setGeometry(screen.left(), screen.top(), 160, screen.height() - 40);
+    control.show();
+    ui::set_anchor_window(&control);
+    const std::vector<capture::CapturedFrame> frames = meter_frames();
+    // A 220 px wide frame is enlarged 4 times where there is room: wider than
+    // this screen beside the control window.
+    constexpr double FULL_SCALE = 4.0;
+    struct PlacementCase {
+        const char* what;
+        QRect region;
+        bool clear;
+    };
+    const PlacementCase cases[] = {
+        {"the region takes the lower half",
+         QRect(screen.left() + 170, screen.center().y(), screen.width() - 170, screen.height() / 2),
+         true},
+        {"the region takes all beside the control window",
+         QRect(screen.left() + 170, screen.top(), screen.width() - 170, screen.height()), false},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::set_keep_clear_region(c.region);
+        TemplateCaptureWindow window(frames, QStringLiteral("model/1k.png"), {});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect placed = window.frameGeometry();
+        EXPECT_TRUE(screen.contains(placed));
+        const double scale = window.findChild<FrameCropView*>()->scale();
+        if (c.clear) {
+            EXPECT_FALSE(placed.intersects(control.frameGeometry()));
+            EXPECT_FALSE(placed.intersects(c.region));
+            EXPECT_LT(scale, FULL_SCALE);
+        } else {
+            EXPECT_FALSE(placed.intersects(control.frameGeometry()));
+        }
+    }
+    ui::set_keep_clear_region({});
+    ui::set_anchor_window(nullptr);
 }
 
 }  // namespace
