@@ -54,6 +54,8 @@ class PerformanceWindow;
 //   control/settings_binding.cpp  restore and save of the settings file
 //   control/region_controller.cpp region selection, border, preview, CPU line
 //   control/template_row.cpp      the template row and its capture
+//   control/template_set_row.cpp  the further templates of the set
+//   control/template_thresholds.cpp  each template's threshold, the chosen one
 //   control/run_control.cpp       the start button and the published state
 //   control/key_chooser.cpp       the back key and the action keys
 // GUI thread only.
