@@ -28,6 +28,7 @@
 #include "detection/run/run_context.h"
 #include "imaging/frame_conversion.h"
 #include "platform/screen_grabber.h"
+#include "support/recording_console.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     NullView view;
     NullScheduler scheduler;
     NullKeys keys;
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     detection::SystemClock clock;
     std::atomic<long> grabs{0};
     std::atomic<long> grab_ns{0};

@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
 #include "settings/template_paths.h"
+#include "support/recording_console.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     DiscardingTarget restore_target;
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     const settings::RestoreResult restored =
         settings::load_last_config(file, restore_target, console);
     // Each key is restored on its own: one line for a file that does not read,

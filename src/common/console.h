@@ -98,23 +98,4 @@ std::string dropped_lines_text(std::size_t count);
 Console& stdout_console();
 std::shared_ptr<Console> shared_stdout_console();
 
-// Keeps the lines for tests.
-class RecordingConsole : public Console {
-  public:
-    std::vector<std::string> lines() const {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  protected:
-    void write_line(std::string_view line) override {
-        const std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
 }  // namespace common

@@ -6,6 +6,7 @@
 #include "app/control/resolution_switch.h"
 #include "settings/settings_file.h"
 #include "settings/settings_test_support.h"
+#include "support/recording_console.h"
 
 namespace app {
 namespace {
@@ -55,7 +56,7 @@ TEST(LoadLastConfig, RestoresKeysInOrderThenSwitchesResolution) {
                           {"x": "5", "y": "6", "width": "7", "height": "8"}]
     })");
     RecordingTarget target;
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
     EXPECT_TRUE(console.lines().empty());
     EXPECT_EQ(target.calls,
@@ -93,7 +94,7 @@ TEST(LoadLastConfig, AFileThatDoesNotReadStillLoadsTheResolutionTemplate) {
         TempDir dir;
         if (c.file) dir.write(LAST_CONFIG_FILE, c.file);
         RecordingTarget target;
-        common::RecordingConsole console;
+        test_support::RecordingConsole console;
         const settings::RestoreResult restored =
             load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
         // The switch's own failure status, when there is one, names the parser's reason.
@@ -146,7 +147,7 @@ TEST(LoadLastConfig, ABadFieldIsSkippedAndEveryOtherKeyRestored) {
     TempDir sound_dir;
     sound_dir.write(LAST_CONFIG_FILE, SOUND_FILE);
     RecordingTarget sound;
-    common::RecordingConsole sound_console;
+    test_support::RecordingConsole sound_console;
     ASSERT_TRUE(
         load_last_config(sound_dir.file(LAST_CONFIG_FILE), sound, sound_console).complete());
     ASSERT_TRUE(sound_console.lines().empty());
@@ -158,7 +159,7 @@ TEST(LoadLastConfig, ABadFieldIsSkippedAndEveryOtherKeyRestored) {
         TempDir dir;
         dir.write(LAST_CONFIG_FILE, file.dump());
         RecordingTarget target;
-        common::RecordingConsole console;
+        test_support::RecordingConsole console;
         const settings::RestoreResult restored =
             load_last_config(dir.file(LAST_CONFIG_FILE), target, console);
         EXPECT_EQ(restored.skipped_keys, std::vector<std::string>{c.key});
@@ -185,7 +186,7 @@ TEST(LoadLastConfig, ShortArraysFallBackToDefaultsWithoutAWord) {
     dir.write(LAST_CONFIG_FILE, R"({"selected_resolution": "4k", "template_path": ["a.png"],
         "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"}]})");
     RecordingTarget target;
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     EXPECT_TRUE(load_last_config(dir.file(LAST_CONFIG_FILE), target, console).complete());
     EXPECT_TRUE(console.lines().empty());
     EXPECT_EQ(target.calls,

@@ -1,6 +1,7 @@
 // The console's queue and held lines: a console that never returns must not
 // stop the caller, nothing is lost silently, and held lines keep their order.
 #include "common/console.h"
+#include "support/recording_console.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using Lines = std::vector<std::string>;
 constexpr auto WAIT_LIMIT = 10s;
 
 using StuckSink = test_support::StuckConsoleSink;
+using test_support::RecordingConsole;
 
 TEST(QueuedConsole, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder) {
     Lines written;

@@ -18,6 +18,7 @@
 #include "platform/duplication_watch.h"
 #include "platform/fake/fake_duplication.h"
 #include "support/engine_harness.h"
+#include "support/recording_console.h"
 
 namespace detection {
 namespace {
@@ -139,7 +140,7 @@ const std::vector<Row> ROWS = {
      1},
 };
 
-std::vector<std::string> method_lines(const common::RecordingConsole& console) {
+std::vector<std::string> method_lines(const test_support::RecordingConsole& console) {
     std::vector<std::string> lines;
     for (const std::string& line : console.lines()) {
         if (line.rfind("截图方式: ", 0) == 0) lines.push_back(line);

@@ -6,6 +6,7 @@
 #include "keys/Keyboard_interface.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_key_hook.h"
+#include "support/recording_console.h"
 
 namespace keys::testing {
 
@@ -16,8 +17,8 @@ struct FakeDevices {
         std::make_shared<platform::fake::FakeInput>();
     std::shared_ptr<platform::fake::FakeKeyHook> key_hook =
         std::make_shared<platform::fake::FakeKeyHook>();
-    std::shared_ptr<common::RecordingConsole> console =
-        std::make_shared<common::RecordingConsole>();
+    std::shared_ptr<test_support::RecordingConsole> console =
+        std::make_shared<test_support::RecordingConsole>();
 
     KeyboardDevices devices() const { return {input, key_hook, console}; }
     void clear() {

@@ -18,6 +18,7 @@
 #include "observed_block.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
+#include "support/recording_console.h"
 #include "x11_key_recorder.h"
 
 namespace keys {
@@ -75,7 +76,7 @@ class HeldKeyStressX11 : public ::testing::Test {
     testing::X11KeyRecorder game;
     KeyboardDevices devices{std::shared_ptr<platform::Input>(platform::open_input()),
                             std::shared_ptr<platform::KeyHook>(platform::open_key_hook()),
-                            std::make_shared<common::RecordingConsole>()};
+                            std::make_shared<test_support::RecordingConsole>()};
     testing::FixedSlots slots;
     testing::SteppedBlocks blocks;
     VirtualKeyboard keyboard{devices};

@@ -1,4 +1,5 @@
 #include "keys/key_actions.h"
+#include "support/recording_console.h"
 
 #include <gtest/gtest.h>
 
@@ -301,7 +302,7 @@ TEST_F(KeyActionsTest, FailedHookRemovalRemovesEveryHook) {
 TEST(KeyBlock, BlockThreadKeepsItsDevicesAliveAfterItsStarterIsGone) {
     BlockGate gate;
     std::weak_ptr<platform::fake::FakeKeyHook> hook;
-    std::weak_ptr<common::RecordingConsole> console;
+    std::weak_ptr<test_support::RecordingConsole> console;
     {
         testing::FakeDevices fake;
         hook = fake.key_hook;

@@ -1,4 +1,5 @@
 #include "settings/config_backup.h"
+#include "support/recording_console.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +69,7 @@ TEST(ConfigBackup, SaveKeepsTheBrokenFileOnceThenWritesOverIt) {
     const fs::path config = dir.file(LAST_CONFIG_FILE);
     const std::string broken = R"({"threshold": "0.8", "w_key": "alpha.q")";
     dir.write(LAST_CONFIG_FILE, broken);
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     SettingsState state;
     state.threshold = "0.7";
 

@@ -20,6 +20,7 @@
 #include "read_only_folder.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
+#include "support/recording_console.h"
 
 namespace settings {
 namespace {
@@ -76,7 +77,7 @@ TEST(SettingsFaults, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewWholeFile) {
     const fs::path config = dir.file(LAST_CONFIG_FILE);
     const SettingsState first = first_state();
     const SettingsState second = second_state();
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
 
     // The two complete texts. Each save merges the arrays of the file before
     // it, so each text is the same whichever of the two the file held.
@@ -108,7 +109,7 @@ TEST(SettingsFaults, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewWholeFile) {
     for (int round = 0; round < ROUNDS; ++round) {
         ChildProcess writer([&](const ChildProcess::Report&) {
             for (bool use_first = round % 2 == 0;; use_first = !use_first) {
-                common::RecordingConsole child_console;
+                test_support::RecordingConsole child_console;
                 if (!save_config(use_first ? first : second, config, SaveReason::Automatic,
                                  child_console)) {
                     return 1;
@@ -130,7 +131,7 @@ TEST(SettingsFaults, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewWholeFile) {
 
         // The start-up restore reads the settings file only, never a leftover.
         RecordingTarget target;
-        common::RecordingConsole restore_console;
+        test_support::RecordingConsole restore_console;
         load_last_config(config, target, restore_console);
         ASSERT_TRUE(restore_console.lines().empty()) << restore_console.lines()[0];
         ASSERT_FALSE(target.calls.empty());
@@ -162,7 +163,7 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
     TempDir dir;
     const fs::path config = dir.file(LAST_CONFIG_FILE);
     const SettingsState stored = first_state();
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     ASSERT_TRUE(save_config(stored, config, SaveReason::Automatic, console));
     const std::string stored_text = read_all(config);
     const ReadOnlyFolder read_only(dir.path());
@@ -176,7 +177,7 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
         SCOPED_TRACE(c.prefix);
         ChildProcess saver([&](const ChildProcess::Report& report) {
             if (!drop_root_rights()) return DROP_RIGHTS_FAILED;
-            common::RecordingConsole child_console;
+            test_support::RecordingConsole child_console;
             const bool saved = save_config(second_state(), config, c.reason, child_console).written;
             for (const std::string& line : child_console.lines()) {
                 report(line + "\n");
@@ -205,7 +206,7 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
 TEST(SettingsFaults, ReadOnlyFileIsNeitherReplacedNorMadeWritable) {
     TempDir dir;
     const fs::path config = dir.file(LAST_CONFIG_FILE);
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     ASSERT_TRUE(save_config(first_state(), config, SaveReason::Automatic, console));
     const std::string stored_text = read_all(config);
     const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;

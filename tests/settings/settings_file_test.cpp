@@ -4,6 +4,7 @@
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
+#include "support/recording_console.h"
 
 namespace settings {
 namespace {
@@ -19,7 +20,7 @@ std::string expected_fresh_file() {
 TEST(SettingsFile, FreshStateWithoutFileWritesTheExactLayout) {
     TempDir dir;
     const auto config = dir.file(LAST_CONFIG_FILE);
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     ASSERT_TRUE(save_config(SettingsState{}, config, SaveReason::Automatic, console));
     EXPECT_EQ(read_all(config), expected_fresh_file());
     EXPECT_TRUE(console.lines().empty());
@@ -75,7 +76,7 @@ TEST(SettingsFile, UnknownKeysAreDroppedAndEmptyArraysStayOnTheirLine) {
     dir.write(LAST_CONFIG_FILE, R"({"extra": 1, "screen_region": [], "threshold": "0.5"})");
     SettingsState state;
     state.threshold = "abc";  // written as typed, without validation
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     ASSERT_TRUE(save_config(state, config, SaveReason::Closing, console));
     const std::string text = read_all(config);
     EXPECT_EQ(text.find("extra"), std::string::npos);
@@ -93,7 +94,7 @@ TEST(SettingsFile, FailedWritesReportAndLeaveTheOldFile) {
     };
     for (const Case& c : {Case{SaveReason::Automatic, "自动保存配置时出错: "},
                           Case{SaveReason::Closing, "保存最后配置时出错: "}}) {
-        common::RecordingConsole console;
+        test_support::RecordingConsole console;
         EXPECT_FALSE(save_config(SettingsState{}, missing_folder, c.reason, console));
         ASSERT_EQ(console.lines().size(), 1u);
         EXPECT_EQ(console.lines()[0].rfind(c.prefix, 0), 0u) << console.lines()[0];

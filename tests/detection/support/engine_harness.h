@@ -12,6 +12,7 @@
 #include "detection/run/run_context.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
+#include "support/recording_console.h"
 #include "support/recording_keys.h"
 #include "support/recording_view.h"
 #include "support/test_screen.h"
@@ -57,7 +58,7 @@ struct EngineHarness {
     RecordingView view;
     ManualScheduler scheduler;
     RecordingKeys keys;
-    common::RecordingConsole console;
+    test_support::RecordingConsole console;
     TestScreen screen;
     SystemClock system_clock;
     ManualClock manual_clock;
@@ -86,14 +87,14 @@ class RunThread {
     std::thread thread_;
 };
 
-inline bool contains_line(const common::RecordingConsole& console, const std::string& line) {
+inline bool contains_line(const test_support::RecordingConsole& console, const std::string& line) {
     for (const std::string& l : console.lines()) {
         if (l == line) return true;
     }
     return false;
 }
 
-inline int count_lines_starting(const common::RecordingConsole& console,
+inline int count_lines_starting(const test_support::RecordingConsole& console,
                                 const std::string& prefix) {
     int n = 0;
     for (const std::string& l : console.lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;

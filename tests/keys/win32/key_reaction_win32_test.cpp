@@ -24,6 +24,7 @@
 #include "platform/key_hook.h"
 #include "platform/win32/hook_service.h"
 #include "support/guardian_lines.h"
+#include "support/recording_console.h"
 #include "support/wait.h"
 #include "test_windows.h"
 
@@ -73,7 +74,7 @@ class KeyReactionWin32Test : public ::testing::Test {
     std::shared_ptr<test_support::GuardianLines> guardian =
         std::make_shared<test_support::GuardianLines>();
     KeyboardDevices devices{open_program_input(guardian), open_program_key_hook(guardian),
-                            std::make_shared<common::RecordingConsole>()};
+                            std::make_shared<test_support::RecordingConsole>()};
     testing::FixedSlots slots;
     ObservedBlock block;
     VirtualKeyboard keyboard{devices};

@@ -23,6 +23,7 @@
 #include "keys/key_catalogue.h"
 #include "platform/input.h"
 #include "platform/key_hook.h"
+#include "support/recording_console.h"
 #include "test_windows.h"
 
 namespace keys {
@@ -192,7 +193,7 @@ TEST(KeyRecordsWin32Test, EveryCatalogueKeyGoesOutOnceDownOnceUpWithItsCodes) {
     HookRecorder recorder;
     const KeyboardDevices devices{std::shared_ptr<platform::Input>(platform::open_input()),
                                   std::shared_ptr<platform::KeyHook>(platform::open_key_hook()),
-                                  std::make_shared<common::RecordingConsole>()};
+                                  std::make_shared<test_support::RecordingConsole>()};
     VirtualKeyboard keyboard(devices);
     ASSERT_TRUE(recorder.take_until_sentinel());
     int checked = 0;
