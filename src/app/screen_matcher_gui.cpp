@@ -26,7 +26,7 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "common/number_text.h"
-#include "detection/number_text.h"
+#include "detection/required_number.h"
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
@@ -226,7 +226,7 @@ void ScreenMatcherGUI::set_status(const QString& text) {
 void ScreenMatcherGUI::plot_threshold() {
     const std::string text = to_std(chosen_threshold().text());
     if (is_valid_threshold(text)) {
-        widgets_.score_plot->set_threshold(detection::parse_decimal(text));
+        widgets_.score_plot->set_threshold(detection::required_decimal(text));
     }
 }
 

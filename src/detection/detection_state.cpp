@@ -5,6 +5,7 @@
 
 #include "common/number_text.h"
 #include "matching/template_search.h"
+#include "settings/threshold_range.h"
 
 namespace detection {
 
@@ -22,12 +23,9 @@ T load(std::mutex& mutex, const T& field) {
 }  // namespace
 
 void DetectionState::set_threshold(std::string text) {
-    const std::optional<double> value = common::parse_decimal(text);
+    const std::optional<double> value = settings::threshold_value_of(text);
     const std::lock_guard lock(mutex_);
-    // Written so that NaN is refused as well.
-    if (value && *value >= MIN_USABLE_THRESHOLD && *value <= MAX_USABLE_THRESHOLD) {
-        usable_threshold_ = *value;
-    }
+    if (value) usable_threshold_ = *value;
     threshold_ = std::move(text);
 }
 double DetectionState::score_band() const {

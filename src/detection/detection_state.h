@@ -92,8 +92,6 @@ class DetectionState final : public keys::KeySlotSource {
     void rebuild_template_set();
 
     mutable std::mutex mutex_;
-    static constexpr double MIN_USABLE_THRESHOLD = 0.1;
-    static constexpr double MAX_USABLE_THRESHOLD = 1.0;
     std::string threshold_ = "0.90";
     double usable_threshold_ = 0.90;
     settings::RegionTexts region_;

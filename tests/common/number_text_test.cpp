@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detection/number_text.h"
+#include "detection/required_number.h"
 
 namespace common {
 namespace {
@@ -98,16 +98,16 @@ TEST(NumberTextError, NamesTheTextThatCouldNotBeRead) {
     const Case whole[] = {{"1.0", "'1.0' 不是整数"}, {"", "'' 不是整数"}};
     for (const Case& c : whole) {
         try {
-            detection::parse_whole_number(c.text);
+            detection::required_whole_number(c.text);
             ADD_FAILURE() << c.text;
         } catch (const detection::NumberTextError& error) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
-    EXPECT_EQ(detection::parse_int(" 42 "), 42);
-    EXPECT_THROW(detection::parse_int("2147483648"), detection::NumberTextError);
-    EXPECT_DOUBLE_EQ(detection::parse_decimal("0.8"), 0.8);
-    EXPECT_THROW(detection::parse_decimal("0,8"), detection::NumberTextError);
+    EXPECT_EQ(detection::required_int(" 42 "), 42);
+    EXPECT_THROW(detection::required_int("2147483648"), detection::NumberTextError);
+    EXPECT_DOUBLE_EQ(detection::required_decimal("0.8"), 0.8);
+    EXPECT_THROW(detection::required_decimal("0,8"), detection::NumberTextError);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "common/text_format.h"
 #include "detection/frame/decision_pace.h"
 #include "detection/frame/set_decision.h"
-#include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
+#include "detection/required_number.h"
 #include "detection/template_missing.h"
 
 namespace detection {

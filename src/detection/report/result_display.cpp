@@ -7,11 +7,11 @@
 #include "common/text_format.h"
 #include "detection/frame/set_decision.h"
 #include "detection/frame/template_matcher.h"
-#include "detection/number_text.h"
 #include "detection/react/match_reaction.h"
 #include "detection/report/live_preview.h"
 #include "detection/report/match_marking.h"
 #include "detection/report/status_updater.h"
+#include "detection/required_number.h"
 
 namespace detection {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 // The preview window takes the region size entered at the moment it opens.
 cv::Size entered_region_size(const DetectionState& state) {
     const settings::RegionTexts region = state.region();
-    return {parse_int(region.width), parse_int(region.height)};
+    return {required_int(region.width), required_int(region.height)};
 }
 
 StatusUpdater::Sample sample_of(const MatchResult& result) {

@@ -1,12 +1,12 @@
 #include "detection/run/region_reading.h"
 
-#include "detection/number_text.h"
+#include "detection/required_number.h"
 
 namespace detection {
 
 platform::DesktopRect read_region(const settings::RegionTexts& texts) {
-    return {parse_int(texts.x), parse_int(texts.y), parse_int(texts.width),
-            parse_int(texts.height)};
+    return {required_int(texts.x), required_int(texts.y), required_int(texts.width),
+            required_int(texts.height)};
 }
 
 }  // namespace detection

@@ -9,8 +9,8 @@
 #include "common/text_format.h"
 #include "detection/frame/capture_worker.h"
 #include "detection/frame/matching_worker.h"
-#include "detection/number_text.h"
 #include "detection/report/result_display.h"
+#include "detection/required_number.h"
 #include "detection/run/single_thread_loop.h"
 #include "matching/thread_buffers.h"
 #include "platform/precise_wait.h"
@@ -34,8 +34,8 @@ std::optional<std::string> template_larger_than_region(const cv::Mat& image,
     int width = 0;
     int height = 0;
     try {
-        width = parse_int(region.width);
-        height = parse_int(region.height);
+        width = required_int(region.width);
+        height = required_int(region.height);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -131,7 +131,7 @@ void RunControl::start_run() {
 void RunControl::start_multithread_matching() {
     EngineServices& s = engine_.services;
     try {
-        const long long wanted = parse_whole_number(s.state.thread_count());
+        const long long wanted = required_whole_number(s.state.thread_count());
         const int count = static_cast<int>(
             std::clamp<long long>(wanted, MIN_MATCHING_THREADS, MAX_MATCHING_THREADS));
         matching_threads_ = count;

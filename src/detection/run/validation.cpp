@@ -3,13 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "detection/number_text.h"
+#include "detection/required_number.h"
+#include "settings/threshold_range.h"
 
 namespace detection {
 namespace {
-
-constexpr double MIN_THRESHOLD = 0.1;
-constexpr double MAX_THRESHOLD = 1.0;
 
 // Reads one text; a text that is no number becomes the fault message, naming
 // the field and the value.
@@ -28,13 +26,13 @@ auto read_field(const char* field_name, const std::string& text, Parse parse,
 
 std::optional<std::string> region_fault(const settings::RegionTexts& region) {
     std::optional<std::string> fault;
-    read_field("区域 x", region.x, parse_int, fault);
+    read_field("区域 x", region.x, required_int, fault);
     if (fault) return fault;
-    read_field("区域 y", region.y, parse_int, fault);
+    read_field("区域 y", region.y, required_int, fault);
     if (fault) return fault;
-    const int width = read_field("区域宽度", region.width, parse_int, fault);
+    const int width = read_field("区域宽度", region.width, required_int, fault);
     if (fault) return fault;
-    const int height = read_field("区域高度", region.height, parse_int, fault);
+    const int height = read_field("区域高度", region.height, required_int, fault);
     if (fault) return fault;
     if (width <= 0 || height <= 0) return "宽度和高度必须大于0";
     return std::nullopt;
@@ -42,14 +40,15 @@ std::optional<std::string> region_fault(const settings::RegionTexts& region) {
 
 std::optional<std::string> input_fault(const DetectionState& state) {
     std::optional<std::string> fault;
-    const double threshold = read_field("阈值", state.threshold(), parse_decimal, fault);
+    const double threshold = read_field("阈值", state.threshold(), required_decimal, fault);
     if (fault) return fault;
     // Written so that NaN is refused as well.
-    if (!(threshold >= MIN_THRESHOLD && threshold <= MAX_THRESHOLD)) {
+    if (!(threshold >= settings::MIN_THRESHOLD && threshold <= settings::MAX_THRESHOLD)) {
         return "阈值必须在0.1到1.0之间";
     }
     if (auto region = region_fault(state.region())) return region;
-    const double key_interval = read_field("按键间隔", state.key_interval(), parse_decimal, fault);
+    const double key_interval =
+        read_field("按键间隔", state.key_interval(), required_decimal, fault);
     if (fault) return fault;
     if (!(key_interval >= 0.0)) return "按键间隔时间不能为负数";
     return std::nullopt;

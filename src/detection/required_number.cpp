@@ -1,4 +1,4 @@
-#include "detection/number_text.h"
+#include "detection/required_number.h"
 
 #include <limits>
 #include <string>
@@ -7,21 +7,21 @@
 
 namespace detection {
 
-long long parse_whole_number(std::string_view text) {
+long long required_whole_number(std::string_view text) {
     const auto value = common::parse_whole_number(text);
     if (!value) throw NumberTextError("'" + std::string(text) + "' 不是整数");
     return *value;
 }
 
-int parse_int(std::string_view text) {
-    const long long value = parse_whole_number(text);
+int required_int(std::string_view text) {
+    const long long value = required_whole_number(text);
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
         throw NumberTextError("'" + std::string(text) + "' 超出范围");
     }
     return static_cast<int>(value);
 }
 
-double parse_decimal(std::string_view text) {
+double required_decimal(std::string_view text) {
     const auto value = common::parse_decimal(text);
     if (!value) throw NumberTextError("'" + std::string(text) + "' 不是数字");
     return *value;

@@ -14,12 +14,12 @@ class NumberTextError : public std::runtime_error {
 
 // Reads a whole decimal number; surrounding blanks and a leading sign are allowed.
 // Throws NumberTextError for anything else (including "1.0" and the empty text).
-long long parse_whole_number(std::string_view text);
+long long required_whole_number(std::string_view text);
 
 // The same, range-checked for an int.
-int parse_int(std::string_view text);
+int required_int(std::string_view text);
 
 // Reads a decimal number ("0.9", "1", "-0.5", "1e-1"); throws NumberTextError.
-double parse_decimal(std::string_view text);
+double required_decimal(std::string_view text);
 
 }  // namespace detection
