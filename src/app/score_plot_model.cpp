@@ -37,16 +37,33 @@ void ScorePlotModel::add(const std::vector<detection::ScoreSample>& batch) {
     }
 }
 
+void ScorePlotModel::follow_template(std::optional<std::size_t> index) {
+    if (index && *index >= detection::MAX_PROVEN_TEMPLATES) index.reset();
+    if (index == followed_template_) return;
+    followed_template_ = index;
+    points_.clear();
+    in_shot_ = false;
+}
+
 void ScorePlotModel::add_score(const detection::ScoreSample& sample) {
+    double score = sample.score;
+    bool far_below = sample.far_below;
+    if (followed_template_) {
+        using Known = detection::TemplateProof::Known;
+        const detection::TemplateProof& proof = sample.proofs[*followed_template_];
+        if (proof.known == Known::NotSearched) return;
+        score = proof.score;
+        far_below = proof.known == Known::Under;
+    }
     const double low = band_low();
-    const bool in_band = !sample.far_below && sample.score >= low;
+    const bool in_band = !far_below && score >= low;
     Point point;
     point.time_s = sample.time_s;
     point.at_floor = !in_band;
-    point.score = in_band ? std::min(sample.score, 1.0) : low;
+    point.score = in_band ? std::min(score, 1.0) : low;
     points_.push_back(point);
     if (in_band) {
-        shot_peak_ = in_shot_ ? std::max(shot_peak_, sample.score) : sample.score;
+        shot_peak_ = in_shot_ ? std::max(shot_peak_, score) : score;
         in_shot_ = true;
     } else if (in_shot_) {
         in_shot_ = false;

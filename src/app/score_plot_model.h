@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,6 +33,12 @@ class ScorePlotModel {
     // A new run: points, marks and figures start empty.
     void reset();
     void set_threshold(double threshold);
+    // With a set of templates, the plot shows one template's scores against
+    // its threshold: what each frame proved about template `index` (frames
+    // that never searched it leave a gap). Nothing: the frame's own score (a
+    // single template). A change starts the points afresh.
+    void follow_template(std::optional<std::size_t> index);
+    std::optional<std::size_t> followed_template() const { return followed_template_; }
 
     void add(const std::vector<detection::ScoreSample>& batch);
     // Forgets what lies more than WINDOW_S before now_s.
@@ -57,6 +64,7 @@ class ScorePlotModel {
     void add_reaction(const detection::ScoreSample& sample);
 
     double threshold_ = 0.9;
+    std::optional<std::size_t> followed_template_;
     std::deque<Point> points_;
     std::deque<double> reaction_times_;
     bool in_shot_ = false;

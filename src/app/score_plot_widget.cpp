@@ -58,6 +58,11 @@ void ScorePlotWidget::set_threshold(double threshold) {
     update();
 }
 
+void ScorePlotWidget::follow_template(std::optional<std::size_t> index) {
+    model_.follow_template(index);
+    update();
+}
+
 void ScorePlotWidget::begin_run() {
     if (samples_) samples_();  // whatever a run before left behind
     model_.reset();

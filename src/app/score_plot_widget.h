@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -38,6 +40,8 @@ class ScorePlotWidget : public QWidget {
     // Called once when the plot has taken the last batch of a run.
     void set_run_end_handler(std::function<void()> handler) { on_run_end_ = std::move(handler); }
     void set_threshold(double threshold);
+    // See ScorePlotModel::follow_template.
+    void follow_template(std::optional<std::size_t> index);
 
     // A run started: the plot and the figures start empty and follow it.
     void begin_run();

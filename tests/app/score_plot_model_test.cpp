@@ -2,6 +2,7 @@
 // threads hand them over.
 #include "app/score_plot_model.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,35 @@ TEST(ScorePlotModelTest, PointsBelowTheBandSitOnItsBottomEdge) {
     // A band reaching under 0 starts at 0.
     model.set_threshold(0.1);
     EXPECT_DOUBLE_EQ(model.band_low(), 0.0);
+}
+
+// With a set, the plot follows one template: its own exact score, its own
+// bound, and a gap where a frame never searched it; the shot's peak is its own.
+TEST(ScorePlotModelTest, FollowingATemplateOfASetShowsWhatWasProvenAboutIt) {
+    using Known = detection::TemplateProof::Known;
+    const auto set_frame = [](double time_s, detection::TemplateProof dunk,
+                              detection::TemplateProof free_throw) {
+        ScoreSample s = score(time_s, std::max(dunk.score, free_throw.score));
+        s.proofs[0] = dunk;
+        s.proofs[1] = free_throw;
+        return s;
+    };
+    ScorePlotModel model;
+    model.set_threshold(0.85);
+    model.add({score(0.5, 0.8)});
+    model.follow_template(1);
+    EXPECT_TRUE(model.points().empty());  // a change starts afresh
+    model.add({set_frame(1.0, {Known::Exact, 0.95F}, {Known::NotSearched, 0.0F}),
+               set_frame(1.1, {Known::Exact, 0.80F}, {Known::Exact, 0.86F}),
+               set_frame(1.2, {Known::Exact, 0.97F}, {Known::Under, 0.80F}),
+               set_frame(1.3, {Known::Under, 0.85F}, {Known::Exact, 0.60F})});
+    const auto& points = model.points();
+    ASSERT_EQ(points.size(), 3U);  // the frame the dunk reacted to never searched it
+    EXPECT_FLOAT_EQ(static_cast<float>(points[0].score), 0.86F);
+    EXPECT_TRUE(points[1].at_floor);  // proven below 0.80: no number shown
+    EXPECT_TRUE(points[2].at_floor);
+    ASSERT_TRUE(model.last_shot_peak());
+    EXPECT_FLOAT_EQ(static_cast<float>(*model.last_shot_peak()), 0.86F);  // not the dunk's 0.97
 }
 
 TEST(ScorePlotModelTest, PeakOfTheLastShotAndReactionFiguresAcrossBatches) {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/detection_components.h"
+#include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
 #include "app/template_capture_window.h"
@@ -200,6 +201,9 @@ TEST_F(TemplateSetWindowTest, EachTemplateHasItsOwnThresholdChosenInTheRow) {
     EXPECT_FALSE(w.first_template_threshold_btn->isChecked());
     EXPECT_EQ(w.threshold_entry_label->text(), QStringLiteral("当前阈值（罚球）:"));
     EXPECT_EQ(w.threshold_entry->text(), QStringLiteral("0.80"));
+    // The plot shows that template's scores against its line.
+    EXPECT_EQ(w.score_plot->model().followed_template(), std::optional<std::size_t>(1));
+    EXPECT_DOUBLE_EQ(w.score_plot->model().threshold(), 0.80);
     w.threshold_entry->clear();
     QTest::keyClicks(w.threshold_entry, QStringLiteral("0.75"));
     EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "0.75");

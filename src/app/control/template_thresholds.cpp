@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 #include "app/basketball_theme.h"
 #include "app/control/std_text.h"
+#include "app/score_plot_widget.h"
 #include "app/screen_matcher_gui.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
@@ -65,6 +68,9 @@ void ScreenMatcherGUI::choose_threshold_target(std::size_t index) {
     widgets_.threshold_entry->setStyleSheet(
         entry_style(is_valid_threshold(to_std(text)) ? EntryLook::Normal : EntryLook::Error));
     plot_threshold();
+    // In a set the plot shows the chosen template's scores against its line.
+    widgets_.score_plot->follow_template(set_size() > 1 ? std::optional<std::size_t>(index)
+                                                        : std::nullopt);
     show_active_preset();
     show_template_thresholds();
     if (threshold_debug_window_) {
