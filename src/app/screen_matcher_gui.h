@@ -210,6 +210,8 @@ class ScreenMatcherGUI : public QObject {
     TemplateCapture* template_capture_ = nullptr;  // child of this object
     RunHotkey* run_hotkey_ = nullptr;              // child of this object
     bool closing_ = false;
+    // choose_threshold_target shows a template's value in the entry.
+    bool showing_template_threshold_ = false;
     // The restore skipped values of the file there: it is copied aside before
     // the first save replaces it.
     bool keep_old_config_ = false;

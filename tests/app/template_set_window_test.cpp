@@ -253,6 +253,10 @@ TEST_F(TemplateSetWindowTest, EachTemplateHasItsOwnThresholdChosenInTheRow) {
         QStringLiteral("模板“罚球”没有可用的阈值，暂用“扣篮”的阈值")))
         << gui_->widgets().status_label->text().toStdString();
     EXPECT_EQ(free_throw_button()->text(), QStringLiteral("阈值 0.91"));
+    // Choosing it shows the stand-in and writes nothing.
+    free_throw_button()->click();
+    EXPECT_EQ(gui_->widgets().threshold_entry->text(), QStringLiteral("0.91"));
+    EXPECT_EQ(preferences()["template_sets"]["1k"]["further"][0]["threshold"], "2");
     EXPECT_EQ(published_thresholds(),
               (std::vector<std::optional<double>>{std::nullopt, std::nullopt}));
 }

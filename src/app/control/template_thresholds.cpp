@@ -60,8 +60,11 @@ void ScreenMatcherGUI::choose_threshold_target(std::size_t index) {
     state_.threshold_target = index;
     if (index > 0) {
         const QString text = template_threshold_text(index);
-        // Showing the stored value stores nothing.
+        // Showing a template's value stores nothing, also where it is the
+        // first's stand-in for a template without a value of its own.
+        showing_template_threshold_ = true;
         if (state_.further_threshold.text() != text) state_.further_threshold.set_text(text);
+        showing_template_threshold_ = false;
     }
     const QString text = chosen_threshold().text();
     if (widgets_.threshold_entry->text() != text) widgets_.threshold_entry->setText(text);
@@ -91,7 +94,9 @@ void ScreenMatcherGUI::on_further_threshold_written(const QString& text) {
         entry_style(valid ? EntryLook::Normal : EntryLook::Error));
     plot_threshold();
     show_active_preset();
-    if (valid) set_template_threshold(state_.threshold_target, text);
+    if (valid && !showing_template_threshold_) {
+        set_template_threshold(state_.threshold_target, text);
+    }
 }
 
 void ScreenMatcherGUI::set_template_threshold(std::size_t index, const QString& text) {
@@ -106,20 +111,19 @@ void ScreenMatcherGUI::set_template_threshold(std::size_t index, const QString& 
         return;
     }
     if (preferences.further[index - 1].threshold == to_std(text)) return;
-    settings::TemplateSetPreferences changed = preferences;
-    changed.further[index - 1].threshold = to_std(text);
-    try {
-        settings::save_template_set_preferences(preferences_file(),
-                                                to_std(state_.resolution_option), changed);
-    } catch (const std::exception& e) {
-        set_status(QStringLiteral("保存模板“%1”的阈值失败: ").arg(template_name(index)) +
-                   to_q(e.what()));
-        return;
-    }
-    preferences = changed;
+    // The run takes the value at once; a file that cannot be written costs only
+    // its keeping (said in the status), as for the first template's.
+    preferences.further[index - 1].threshold = to_std(text);
     state_.template_set.further[index - 1].entry.threshold = to_std(text);
     publish_template_set();
     show_template_thresholds();
+    try {
+        settings::save_template_set_preferences(preferences_file(),
+                                                to_std(state_.resolution_option), preferences);
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("保存模板“%1”的阈值失败: ").arg(template_name(index)) +
+                   to_q(e.what()));
+    }
 }
 
 void ScreenMatcherGUI::show_template_thresholds() {
