@@ -47,16 +47,14 @@ std::vector<std::size_t> RunScoreHistory::reacted_templates() const {
 }
 
 RunScoreHistory RunScoreHistory::for_template(std::size_t index) const {
-    using Known = detection::TemplateProof::Known;
     RunScoreHistory seen;
     seen.narrow_band_ = narrow_band_;
     seen.newest_time_s_ = newest_time_s_;
     if (index < detection::MAX_PROVEN_TEMPLATES) {
         for (const Frame& frame : frames_) {
-            const detection::TemplateProof& proof = frame.proofs[index];
-            if (proof.known == Known::NotSearched) continue;
-            seen.frames_.push_back({frame.time_s, std::min(static_cast<double>(proof.score), 1.0),
-                                    proof.known == Known::Exact, frame.proofs});
+            const auto proven = detection::proven_score(frame.proofs[index]);
+            if (!proven) continue;
+            seen.frames_.push_back({frame.time_s, std::min(proven->score, 1.0), proven->exact});
         }
     }
     for (std::size_t i = 0; i < reaction_times_.size(); ++i) {

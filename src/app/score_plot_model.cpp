@@ -49,11 +49,10 @@ void ScorePlotModel::add_score(const detection::ScoreSample& sample) {
     double score = sample.score;
     bool far_below = sample.far_below;
     if (followed_template_) {
-        using Known = detection::TemplateProof::Known;
-        const detection::TemplateProof& proof = sample.proofs[*followed_template_];
-        if (proof.known == Known::NotSearched) return;
-        score = proof.score;
-        far_below = proof.known == Known::Under;
+        const auto proven = detection::proven_score(sample.proofs[*followed_template_]);
+        if (!proven) return;
+        score = proven->score;
+        far_below = !proven->exact;
     }
     const double low = band_low();
     const bool in_band = !far_below && score >= low;

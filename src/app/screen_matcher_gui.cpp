@@ -26,10 +26,10 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "common/number_text.h"
-#include "detection/required_number.h"
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
+#include "settings/threshold_range.h"
 #include "ui/screen_fit.h"
 #include "ui/window_placement.h"
 
@@ -224,19 +224,17 @@ void ScreenMatcherGUI::set_status(const QString& text) {
 }
 
 void ScreenMatcherGUI::plot_threshold() {
-    const std::string text = to_std(chosen_threshold().text());
-    if (is_valid_threshold(text)) {
-        widgets_.score_plot->set_threshold(detection::required_decimal(text));
+    if (const auto value = settings::threshold_value_of(to_std(chosen_threshold().text()))) {
+        widgets_.score_plot->set_threshold(*value);
     }
 }
 
 void ScreenMatcherGUI::show_active_preset() {
-    const std::string text = to_std(chosen_threshold().text());
-    const bool valid = is_valid_threshold(text);
-    const double value = valid ? common::parse_decimal(text).value_or(0.0) : 0.0;
+    const std::optional<double> value =
+        settings::threshold_value_of(to_std(chosen_threshold().text()));
     const auto is_preset = [&](const char* preset) {
-        return valid &&
-               std::abs(value - common::parse_decimal(preset).value_or(-1.0)) < PRESET_TOLERANCE;
+        return value &&
+               std::abs(*value - common::parse_decimal(preset).value_or(-1.0)) < PRESET_TOLERANCE;
     };
     widgets_.training_preset_btn->setChecked(is_preset(TRAINING_THRESHOLD));
     widgets_.match_preset_btn->setChecked(is_preset(MATCH_THRESHOLD));

@@ -49,6 +49,18 @@ struct TemplateProof {
 inline constexpr std::size_t MAX_PROVEN_TEMPLATES = 8;
 using TemplateProofs = std::array<TemplateProof, MAX_PROVEN_TEMPLATES>;
 
+// A proof as a score to show or weigh: the exact score, or the bound of a
+// template proven below it (`exact` false); nothing for a template that was
+// not searched.
+struct ProvenScore {
+    double score = 0.0;
+    bool exact = true;
+};
+inline std::optional<ProvenScore> proven_score(const TemplateProof& proof) {
+    if (proof.known == TemplateProof::Known::NotSearched) return std::nullopt;
+    return ProvenScore{proof.score, proof.known == TemplateProof::Known::Exact};
+}
+
 // The banner of a reaction: the set's first (or only) template is the dunk
 // meter the banner was made for; a further template says its own name.
 inline std::string banner_text(const TemplateSet* set, std::size_t index) {
