@@ -10,7 +10,7 @@ using nlohmann::ordered_json;
 
 constexpr std::size_t INDEX_2K = 1;
 constexpr std::size_t INDEX_4K = 2;
-constexpr int JSON_INDENT = 4;
+constexpr int CONFIG_JSON_INDENT = 4;
 
 ordered_json region_object(const std::string& x, const std::string& y, const std::string& width,
                            const std::string& height) {
@@ -107,7 +107,7 @@ MatcherSettings get_current_config(const SettingsState& state,
 std::string format_settings(const MatcherSettings& record) {
     // Texts that are not valid UTF-8 (from a hand-edited file or an odd key
     // name) are written with replacement characters rather than failing the save.
-    return record.dump(JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return record.dump(CONFIG_JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace settings

@@ -16,7 +16,7 @@ namespace settings {
 namespace {
 
 constexpr const char* SETS_KEY = "template_sets";
-constexpr int JSON_INDENT = 4;
+constexpr int PREFERENCES_JSON_INDENT = 4;
 
 std::string name_by_place(std::size_t place) {
     return "模板" + std::to_string(place + 1);
@@ -180,7 +180,7 @@ void save_template_set_preferences(const std::filesystem::path& preferences_file
     sets[resolution] = std::move(entry);
     write_file_atomically(
         preferences_file,
-        file->dump(JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+        file->dump(PREFERENCES_JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
             "\n");
 }
 
