@@ -14,7 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "detection/frame/template_matcher.h"
-#include "matching/exact_matcher.h"
+#include "matching/internal/exact_matcher.h"
 #include "matching/template_search.h"
 #include "meter_scenes.h"
 

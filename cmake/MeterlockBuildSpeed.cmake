@@ -6,6 +6,7 @@
 # time).
 #
 #   meterlock_precompile_library(TARGET QT|PLAIN)   the library's own header set
+#   meterlock_reuse_precompiled(TARGET HOST)        TARGET takes HOST's header set
 #   meterlock_test_build_options(TARGET LIBS...)    flags and shared header set
 #                                                   of one test binary
 option(METERLOCK_PRECOMPILED_HEADERS "Precompile the heavy third-party headers" ON)
@@ -21,6 +22,13 @@ function(meterlock_precompile_library target kind)
         return()
     endif()
     target_precompile_headers(${target} PRIVATE ${METERLOCK_PCH_${kind}})
+endfunction()
+
+function(meterlock_reuse_precompiled target host)
+    if(NOT METERLOCK_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # Test code: line tables are enough for a failure's stack trace, and -O1 is
@@ -62,7 +70,7 @@ function(meterlock_test_build_options target)
     endif()
     set(kind plain)
     foreach(lib ${ARGN})
-        if(lib MATCHES "^(ui|app|qt_test_main|template_scaler_window)$" OR lib MATCHES "^Qt6::")
+        if(lib MATCHES "^(ui|keys_qt|region_qt|app|qt_test_main|template_scaler_window)$" OR lib MATCHES "^Qt6::")
             set(kind qt)
         endif()
     endforeach()

@@ -1,4 +1,4 @@
-#include "matching/block_refutation.h"
+#include "matching/internal/block_refutation.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "matching/exact_search.h"
+#include "matching/internal/exact_search.h"
 #include "matching/thread_buffers.h"
 
 namespace matching::detail {

@@ -1,4 +1,4 @@
-#include "matching/exact_search.h"
+#include "matching/internal/exact_search.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "matching/exact_search.h"
+#include "matching/internal/exact_search.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "matching/block_refutation.h"
+#include "matching/internal/block_refutation.h"
 #include "matching/thread_buffers.h"
 
 namespace matching {

@@ -1,11 +1,11 @@
-#include "matching/fourier_correlation.h"
+#include "matching/internal/fourier_correlation.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "matching/same_pixels.h"
+#include "matching/internal/same_pixels.h"
 #include "matching/thread_buffers.h"
 
 namespace matching {

@@ -1,10 +1,10 @@
-#include "matching/exact_search.h"
+#include "matching/internal/exact_search.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "matching/fourier_correlation.h"
+#include "matching/internal/fourier_correlation.h"
 
 namespace matching::detail {
 

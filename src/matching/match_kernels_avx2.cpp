@@ -2,7 +2,7 @@
 // target attribute (GCC, Clang) so that the rest of the program stays baseline
 // x86-64 and these run only after the processor check.
 
-#include "matching/match_kernels.h"
+#include "matching/internal/match_kernels.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "matching/match_kernels.h"
+#include "matching/internal/match_kernels.h"
 
 namespace matching::kernels {
 namespace {

@@ -1,5 +1,5 @@
-#include "matching/exact_search.h"
-#include "matching/same_pixels.h"
+#include "matching/internal/exact_search.h"
+#include "matching/internal/same_pixels.h"
 
 #include <algorithm>
 #include <array>

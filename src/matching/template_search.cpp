@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "matching/exact_matcher.h"
+#include "matching/internal/exact_matcher.h"
 
 namespace matching {
 

@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "matching/exact_matcher.h"
+#include "matching/frame_use.h"
 
 namespace matching {
 

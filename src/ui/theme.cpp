@@ -6,39 +6,28 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "platform/system_fonts.h"
+
 namespace ui {
 namespace {
 
-// The system's colour emoji face. Windows has Segoe UI Emoji; asking GDI for
-// Noto Color Emoji there (a bitmap-table font that Wine exposes from the host)
-// crashes Qt's font loading, so it is named only where it is the system's.
-#ifdef Q_OS_WIN
-const char* const EMOJI_FAMILY = "Segoe UI Emoji";
-// A monochrome face with the emoji our texts use, shipped in the zip's fonts/
-// folder. Where Segoe UI Emoji is missing (Wine, Proton) it holds those glyphs,
-// so Qt never falls back through the host's fonts to a colour bitmap face
-// that crashes its font loading.
-const char* const BUNDLED_SYMBOL_FAMILY = "Symbola";
-const char* const BUNDLED_SYMBOL_FILE = "/fonts/Symbola.ttf";
-#else
-const char* const EMOJI_FAMILY = "Noto Color Emoji";
-#endif
-
 void load_bundled_fonts() {
-#ifdef Q_OS_WIN
-    QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
-                                      QString::fromLatin1(BUNDLED_SYMBOL_FILE));
-#endif
+    if (const auto bundled = platform::bundled_symbol_font()) {
+        QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                          QLatin1Char('/') +
+                                          QString::fromStdString(bundled->file_beside_program));
+    }
 }
 
 }  // namespace
 
 QStringList text_font_families() {
     QStringList families{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                         QStringLiteral("Noto Sans CJK SC"), QString::fromLatin1(EMOJI_FAMILY)};
-#ifdef Q_OS_WIN
-    families.append(QString::fromLatin1(BUNDLED_SYMBOL_FAMILY));
-#endif
+                         QStringLiteral("Noto Sans CJK SC"),
+                         QString::fromStdString(platform::emoji_font_family())};
+    if (const auto bundled = platform::bundled_symbol_font()) {
+        families.append(QString::fromStdString(bundled->family));
+    }
     return families;
 }
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "matcher_test_images.h"
-#include "matching/block_refutation.h"
+#include "matching/internal/block_refutation.h"
 #include "matching/template_search.h"
 
 namespace matching {

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "matcher_test_images.h"
-#include "matching/exact_matcher.h"
-#include "matching/match_kernels.h"
+#include "matching/internal/exact_matcher.h"
+#include "matching/internal/match_kernels.h"
 #include "matching/template_search.h"
 
 namespace matching {

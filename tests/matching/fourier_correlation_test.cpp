@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "matching/fourier_correlation.h"
+#include "matching/internal/fourier_correlation.h"
 #include "random_image.h"
 
 namespace matching {

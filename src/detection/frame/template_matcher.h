@@ -31,7 +31,7 @@ inline std::vector<cv::Mat> build_pyramid(const cv::Mat& image,
 // last float digits and near-ties are decided by the exact values. As in
 // OpenCV, a window or template of zero energy has the value 1 (score 0), and
 // quotients at or above 1 count as 1; a black template therefore scores 0 at
-// (0, 0). See matching/exact_matcher.h for the method. Thread-safe; each thread
+// (0, 0). See matching/internal/exact_matcher.h for the method. Thread-safe; each thread
 // keeps its own scratch buffers, so frames of an unchanged size allocate nothing.
 //
 // Throws cv::Exception when the template is wider or taller than the frame

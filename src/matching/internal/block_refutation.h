@@ -24,8 +24,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "matching/exact_matcher.h"
-#include "matching/match_kernels.h"
+#include "matching/internal/exact_matcher.h"
+#include "matching/internal/match_kernels.h"
 
 namespace matching::detail {
 

@@ -11,7 +11,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "matching/match_kernels.h"
+#include "matching/internal/match_kernels.h"
 
 namespace matching::detail {
 

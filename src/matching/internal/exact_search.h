@@ -18,9 +18,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "matching/exact_matcher.h"
-#include "matching/match_kernels.h"
-#include "matching/search_state.h"
+#include "matching/internal/exact_matcher.h"
+#include "matching/internal/match_kernels.h"
+#include "matching/internal/search_state.h"
 
 namespace matching::detail {
 

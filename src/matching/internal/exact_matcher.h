@@ -35,7 +35,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "matching/match_kernels.h"
+#include "matching/frame_use.h"
+#include "matching/internal/match_kernels.h"
 
 namespace matching {
 
@@ -57,11 +58,6 @@ struct SearchStats {
     // these sizes before on this thread suggested.
     bool deviation_first = false;
 };
-
-// Whether the frame is the one of the previous search on this thread (the
-// same pixels at the same address, e.g. the next template of a set): its
-// integral images are then taken over when that search built them.
-enum class FrameUse { New, SameAsLastSearch };
 
 // What a capped search is for. A run's decisions share a cap and content from
 // frame to frame; the occasional check of a score to show has another cap

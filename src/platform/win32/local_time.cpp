@@ -1,0 +1,11 @@
+#include "platform/local_time.h"
+
+namespace platform {
+
+std::tm local_time(std::time_t time) {
+    std::tm local{};
+    localtime_s(&local, &time);
+    return local;
+}
+
+}  // namespace platform
