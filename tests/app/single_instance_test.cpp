@@ -16,14 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/child_process.h"
+#include "support/forked_call.h"
 #include "support/scratch_directory.h"
 
 namespace app {
 namespace {
 
 using Outcome = FolderInstanceLock::Outcome;
-using settings::testing::ChildProcess;
+using test_support::ForkedCall;
 
 QString folder_of(const test_support::ScratchDirectory& dir) {
     return QString::fromStdU16String(dir.path().u16string());
@@ -40,7 +40,7 @@ TEST(FolderInstanceLock, OneHolderPerFolderAndFreedAtItsEnd) {
         EXPECT_EQ(FolderInstanceLock(folder_of(other)).outcome(), Outcome::Acquired);
 
         // Another process sees the lock too.
-        ChildProcess second([&](const ChildProcess::Report&) {
+        ForkedCall second([&](const ForkedCall::Report&) {
             return FolderInstanceLock(folder_of(dir)).outcome() == Outcome::HeldElsewhere ? 0 : 1;
         });
         EXPECT_EQ(WEXITSTATUS(second.wait()), 0);
@@ -52,7 +52,7 @@ TEST(FolderInstanceLock, ALockOfAKilledInstanceDoesNotBlock) {
     test_support::ScratchDirectory dir("instance_killed");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    ChildProcess killed([&](const ChildProcess::Report&) {
+    ForkedCall killed([&](const ForkedCall::Report&) {
         const FolderInstanceLock lock(folder_of(dir));
         const char byte = lock.outcome() == Outcome::Acquired ? 'y' : 'n';
         ::write(ready[1], &byte, 1);
@@ -103,7 +103,7 @@ TEST(FolderInstanceLock, AFolderThatTakesNoLockFileIsLockedInTheTemporaryFolder)
         EXPECT_TRUE(QFile::exists(fallback));
         EXPECT_EQ(FolderInstanceLock(folder_of(dir) + QStringLiteral("/x/../gone")).outcome(),
                   Outcome::HeldElsewhere);
-        ChildProcess second([&](const ChildProcess::Report&) {
+        ForkedCall second([&](const ForkedCall::Report&) {
             return FolderInstanceLock(folder).outcome() == Outcome::HeldElsewhere ? 0 : 1;
         });
         EXPECT_EQ(WEXITSTATUS(second.wait()), 0);

@@ -9,11 +9,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "child_process.h"
 #include "imaging/image_loader.h"
 #include "meter_sim/meter_picture.h"
 #include "reactor/mini_reactor.h"
-#include "scratch_folder.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -152,10 +152,10 @@ TEST(MeterPicture, NothingChangesOutsideTheTemplateArea) {
 }
 
 TEST(MeterSimTemplateFile, WrittenFileHoldsTheTemplatePixelForPixel) {
-    const test_support::ScratchFolder folder;
+    const test_support::ScratchDirectory folder("meter_sim");
     const auto path = folder.path() / "model" / "1k.png";
     test_support::ChildProcess sim(METER_SIM_PATH, {"--write-template", path.string()});
-    ASSERT_EQ(sim.wait_for_exit(EXIT_TIMEOUT_MS), 0);
+    ASSERT_EQ(sim.wait_for(EXIT_TIMEOUT_MS), 0);
     const auto loaded = imaging::cv2_imread(path);
     ASSERT_TRUE(loaded.has_value());
     const cv::Mat expected = meter_sim::render_release_template();

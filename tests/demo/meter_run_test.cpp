@@ -12,7 +12,7 @@
 
 #include "meter_sim/meter_run.h"
 #include "meter_sim/sim_start.h"
-#include "scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace meter_sim {
 namespace {
@@ -141,7 +141,7 @@ TEST(SimStart, DecidesFromTheArguments) {
 }
 
 TEST(SimStart, WritesTheTemplateInsteadOfRunning) {
-    const test_support::ScratchFolder folder;
+    const test_support::ScratchDirectory folder("meter_sim");
     const auto path = folder.path() / "model" / "1k.png";
     for (const Scenes scenes : {Scenes::DemoOnly, Scenes::DemoAndCourt}) {
         std::filesystem::remove(path);

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "reactor/mini_reactor.h"
 #include "reactor/reactor_profile.h"
-#include "scratch_folder.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 // Last: Xlib and XInput define macros (None, Status, APPEARANCES) that clash with
 // names in gtest and OpenCV.
@@ -105,7 +105,7 @@ class MeterSimX11 : public ::testing::Test {
                                    folder_.path() / "last_config.json");
         test_support::ChildProcess writer(
             METER_SIM_PATH, {"--write-template", (folder_.path() / "model" / "1k.png").string()});
-        ASSERT_EQ(writer.wait_for_exit(RUN_TIMEOUT_MS), 0);
+        ASSERT_EQ(writer.wait_for(RUN_TIMEOUT_MS), 0);
     }
 
     void TearDown() override {
@@ -124,7 +124,7 @@ class MeterSimX11 : public ::testing::Test {
         std::string output;
         {
             test_support::ChildProcess sim(METER_SIM_PATH, args);
-            status = sim.wait_for_exit(RUN_TIMEOUT_MS);
+            status = sim.wait_for(RUN_TIMEOUT_MS);
             output = sim.output();
         }
         stop.store(true);
@@ -137,7 +137,7 @@ class MeterSimX11 : public ::testing::Test {
         return output;
     }
 
-    test_support::ScratchFolder folder_;
+    test_support::ScratchDirectory folder_{"meter_sim"};
     KeyboardCheck keyboard_;
 };
 

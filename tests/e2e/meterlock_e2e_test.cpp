@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "meterlock_fixture.h"
-#include "process.h"
+#include "support/child_process.h"
 #include "ui_driver.h"
 
 // After gtest: Xlib's macros would break its headers.
@@ -56,28 +56,29 @@ using e2e::START_TIMEOUT_MS;
 class MeterlockE2eTest : public e2e::MeterlockFixture {};
 
 TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
-    e2e::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log_file("meterlock.log"));
+    test_support::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log_file("meterlock.log"));
     e2e::UiDriver driver;
     const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, START_TIMEOUT_MS);
-    ASSERT_TRUE(window.has_value()) << e2e::read_text(log_file("meterlock.log"));
+    ASSERT_TRUE(window.has_value()) << test_support::read_text(log_file("meterlock.log"));
     const auto start = driver.find_start_button(*window, START_TIMEOUT_MS);
     ASSERT_TRUE(start.has_value());
     driver.click(*start);
 
     // Appearances long enough that any healthy run catches every one; the
     // reaction figures come from scripts/bench-e2e, not from here.
-    e2e::ChildProcess sim(METER_SIM_BIN,
-                          {"--count", std::to_string(APPEARANCES), "--hold-ms", "200",
-                           "--interval-ms", "900", "--hold-key", "d", "--repress-ms", "150"},
-                          work_, log_file("sim.log"));
+    test_support::ChildProcess sim(
+        METER_SIM_BIN,
+        {"--count", std::to_string(APPEARANCES), "--hold-ms", "200", "--interval-ms", "900",
+         "--hold-key", "d", "--repress-ms", "150"},
+        work_, log_file("sim.log"));
     bool banner_seen = false;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(SIM_TIMEOUT_MS);
     while (!sim.poll() && std::chrono::steady_clock::now() < limit) {
         banner_seen = banner_seen || driver.wait_for_window(BANNER_TITLE, 0).has_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(sim.poll(), 0) << e2e::read_text(log_file("sim.log"));
-    const std::string report = e2e::read_text(log_file("sim.log"));
+    ASSERT_EQ(sim.poll(), 0) << test_support::read_text(log_file("sim.log"));
+    const std::string report = test_support::read_text(log_file("sim.log"));
     EXPECT_GE(number_after(report, "hits"), APPEARANCES - 1) << report;
     // D is released at a match whenever it is held then; the simulator presses
     // it again 150 ms after each release, and those presses are swallowed.
@@ -90,13 +91,13 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     driver.tap_key("F10");
     EXPECT_TRUE(driver.wait_for_window(NOTICE_TITLE, START_TIMEOUT_MS).has_value());
     const auto stopped = [&] {
-        return e2e::read_text(log_file("meterlock.log")).find("[停止] 清理资源...") !=
+        return test_support::read_text(log_file("meterlock.log")).find("[停止] 清理资源...") !=
                std::string::npos;
     };
     for (int i = 0; i < 100 && !stopped(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(stopped()) << e2e::read_text(log_file("meterlock.log"));
+    EXPECT_TRUE(stopped()) << test_support::read_text(log_file("meterlock.log"));
 
     // The window shows the run's score and its reactions: the figures (also
     // printed once the plot has taken the run's last results) and the
@@ -107,7 +108,7 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     std::smatch summary;
     std::string log_text;
     for (int i = 0; i < 100; ++i) {
-        log_text = e2e::read_text(log_file("meterlock.log"));
+        log_text = test_support::read_text(log_file("meterlock.log"));
         if (std::regex_search(log_text, summary, figures)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -121,7 +122,7 @@ TEST_F(MeterlockE2eTest, ClickStartReactsToTheMeterAndCloseSaves) {
     driver.request_close(*window);
     EXPECT_EQ(meterlock.wait_for(START_TIMEOUT_MS), 0);
     EXPECT_GT(fs::last_write_time(work_ / "last_config.json"), before);
-    const std::string log = e2e::read_text(log_file("meterlock.log"));
+    const std::string log = test_support::read_text(log_file("meterlock.log"));
     EXPECT_NE(log.find("匹配成功，按下背身键(字母 w)"), std::string::npos) << log;
     EXPECT_NE(log.find("检测到匹配，松开按键(字母 d)"), std::string::npos) << log;
 }

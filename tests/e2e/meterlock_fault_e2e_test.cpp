@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "meterlock_fixture.h"
-#include "process.h"
 #include "read_only_folder.h"
+#include "support/child_process.h"
 #include "ui_driver.h"
 #include "x_key_state.h"
 
@@ -58,7 +58,7 @@ int count_of(const std::string& text, const std::string& needle) {
 
 bool wait_for_text(const fs::path& log, const std::string& text, int timeout_ms) {
     const auto limit = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (e2e::read_text(log).find(text) == std::string::npos) {
+    while (test_support::read_text(log).find(text) == std::string::npos) {
         if (Clock::now() >= limit) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
     }
@@ -73,17 +73,19 @@ class MeterlockFaultE2eTest : public e2e::MeterlockFixture {};
 // of "nobody" (ChildRights::Unprivileged).
 TEST_F(MeterlockFaultE2eTest, ReadOnlySettingsFolderCostsOnlyTheSave) {
     const fs::path config = work_ / "last_config.json";
-    const std::string stored = e2e::read_text(config);
+    const std::string stored = test_support::read_text(config);
     const auto stored_time = fs::last_write_time(config);
     const ReadOnlyFolder read_only(work_);
     const fs::path log = log_file("meterlock.log");
 
-    e2e::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log, e2e::ChildRights::Unprivileged);
+    test_support::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log,
+                                         test_support::ChildRights::Unprivileged);
     e2e::UiDriver driver;
     const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, START_TIMEOUT_MS);
-    ASSERT_NE(meterlock.poll(), e2e::DROP_RIGHTS_FAILED) << "could not give up root's rights";
+    ASSERT_NE(meterlock.poll(), test_support::DROP_RIGHTS_FAILED)
+        << "could not give up root's rights";
     ASSERT_TRUE(window.has_value()) << "exit " << meterlock.poll().value_or(-1) << "\n"
-                                    << e2e::read_text(log);
+                                    << test_support::read_text(log);
     const auto start = driver.find_start_button(*window, START_TIMEOUT_MS);
     ASSERT_TRUE(start.has_value());
 
@@ -91,13 +93,14 @@ TEST_F(MeterlockFaultE2eTest, ReadOnlySettingsFolderCostsOnlyTheSave) {
     driver.click(*start);
     std::this_thread::sleep_for(RUN_BEFORE_STOP);
     driver.click(*start);
-    EXPECT_TRUE(wait_for_text(log, STOP_CLEANUP_LINE, STOP_TIMEOUT_MS)) << e2e::read_text(log);
+    EXPECT_TRUE(wait_for_text(log, STOP_CLEANUP_LINE, STOP_TIMEOUT_MS))
+        << test_support::read_text(log);
 
     driver.request_close(*window);
-    EXPECT_EQ(meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log);
-    const std::string output = e2e::read_text(log);
+    EXPECT_EQ(meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << test_support::read_text(log);
+    const std::string output = test_support::read_text(log);
     EXPECT_EQ(count_of(output, CLOSING_SAVE_FAILED), 1) << output;
-    EXPECT_EQ(e2e::read_text(config), stored);
+    EXPECT_EQ(test_support::read_text(config), stored);
     EXPECT_EQ(fs::last_write_time(config), stored_time);
     const auto files_in = [](const fs::path& folder) {
         return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
@@ -127,23 +130,24 @@ TEST_F(MeterlockFaultE2eTest, ClosedAtRandomMomentsOfARunEndsCleanly) {
         const fs::path log = log_file("meterlock_" + std::to_string(round) + ".log");
         const fs::path sim_log = log_file("sim_" + std::to_string(round) + ".log");
 
-        e2e::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log);
+        test_support::ChildProcess meterlock(METERLOCK_BIN, {}, work_, log);
         e2e::UiDriver driver;
         const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, START_TIMEOUT_MS);
-        ASSERT_TRUE(window.has_value()) << e2e::read_text(log);
+        ASSERT_TRUE(window.has_value()) << test_support::read_text(log);
         const auto start = driver.find_start_button(*window, START_TIMEOUT_MS);
         ASSERT_TRUE(start.has_value());
         driver.click(*start);
         const auto clicked = Clock::now();
-        e2e::ChildProcess sim(METER_SIM_BIN,
-                              {"--count", "0", "--start-delay-ms", "0", "--interval-ms", "400",
-                               "--hold-ms", "200", "--hold-key", "d", "--repress-ms", "150"},
-                              work_, sim_log);
+        test_support::ChildProcess sim(
+            METER_SIM_BIN,
+            {"--count", "0", "--start-delay-ms", "0", "--interval-ms", "400", "--hold-ms", "200",
+             "--hold-key", "d", "--repress-ms", "150"},
+            work_, sim_log);
         std::this_thread::sleep_until(clicked + std::chrono::milliseconds(delay_ms));
 
         const auto close_requested = Clock::now();
         driver.request_close(*window);
-        ASSERT_EQ(meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log);
+        ASSERT_EQ(meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << test_support::read_text(log);
         slowest_exit_ms = std::max(slowest_exit_ms, ms_since(close_requested));
         // The next round must find its own window, not this one's.
         ASSERT_TRUE(driver.wait_for_window_gone(CONTROL_WINDOW_TITLE, EXIT_TIMEOUT_MS));
@@ -159,10 +163,10 @@ TEST_F(MeterlockFaultE2eTest, ClosedAtRandomMomentsOfARunEndsCleanly) {
         // it handles Ctrl+C, which an early close can otherwise come before.
         ASSERT_TRUE(driver.wait_for_window(SIM_WINDOW_TITLE, START_TIMEOUT_MS).has_value());
         sim.interrupt();
-        ASSERT_EQ(sim.wait_for(STOP_TIMEOUT_MS), 0) << e2e::read_text(sim_log);
+        ASSERT_EQ(sim.wait_for(STOP_TIMEOUT_MS), 0) << test_support::read_text(sim_log);
         EXPECT_FALSE(test_support::key_down(driver.display(), ACTION_KEY));
 
-        const std::string output = e2e::read_text(log);
+        const std::string output = test_support::read_text(log);
         const int round_matches = count_of(output, MATCH_LINE);
         matches += round_matches;
         if (round_matches > 0) ++rounds_with_matches;

@@ -19,13 +19,13 @@
 
 #include "keys/key_guard.h"
 #include "platform/input.h"
-#include "settings/child_process.h"
+#include "support/forked_call.h"
 #include "support/x_key_state.h"
 
 namespace keys {
 namespace {
 
-using settings::testing::ChildProcess;
+using test_support::ForkedCall;
 
 constexpr std::uint8_t VK_Q = 0x51;
 constexpr int PAUSE_FOREVER_S = 3600;
@@ -55,7 +55,7 @@ TEST(KeyGuardianX11, KilledBetweenDownAndUpTheKeyGoesUp) {
     ASSERT_FALSE(q_down(display.get()));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    ChildProcess program([&](const ChildProcess::Report&) {
+    ForkedCall program([&](const ForkedCall::Report&) {
         ::close(ready[0]);
         std::shared_ptr<platform::GuardianChannel> guardian =
             platform::start_key_guardian({}, KEY_GUARDIAN_FLAG);
@@ -89,7 +89,7 @@ TEST(KeyGuardianX11, KilledBetweenDownAndUpTheKeyGoesUp) {
 TEST(KeyGuardianX11, NormalEndReleasesItselfAndLeavesNoGuardian) {
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     ASSERT_TRUE(display);
-    ChildProcess program([&](const ChildProcess::Report& report) {
+    ForkedCall program([&](const ForkedCall::Report& report) {
         {
             std::shared_ptr<platform::GuardianChannel> guardian =
                 platform::start_key_guardian({}, KEY_GUARDIAN_FLAG);

@@ -16,17 +16,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
 #include "read_only_folder.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
+#include "support/forked_call.h"
 #include "support/recording_console.h"
 
 namespace settings {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildProcess;
+using test_support::ForkedCall;
 using testing::read_all;
 using testing::RecordingTarget;
 using testing::TempDir;
@@ -107,7 +107,7 @@ TEST(SettingsFaults, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewWholeFile) {
 
     int rounds_with_leftovers = 0;
     for (int round = 0; round < ROUNDS; ++round) {
-        ChildProcess writer([&](const ChildProcess::Report&) {
+        ForkedCall writer([&](const ForkedCall::Report&) {
             for (bool use_first = round % 2 == 0;; use_first = !use_first) {
                 test_support::RecordingConsole child_console;
                 if (!save_config(use_first ? first : second, config, SaveReason::Automatic,
@@ -175,7 +175,7 @@ TEST(SettingsFaults, ReadOnlyFolderCostsOnlyPersistence) {
     for (const Case& c : {Case{SaveReason::Automatic, "自动保存配置时出错: "},
                           Case{SaveReason::Closing, "保存最后配置时出错: "}}) {
         SCOPED_TRACE(c.prefix);
-        ChildProcess saver([&](const ChildProcess::Report& report) {
+        ForkedCall saver([&](const ForkedCall::Report& report) {
             if (!drop_root_rights()) return DROP_RIGHTS_FAILED;
             test_support::RecordingConsole child_console;
             const bool saved = save_config(second_state(), config, c.reason, child_console).written;

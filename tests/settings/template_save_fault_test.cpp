@@ -14,18 +14,18 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "child_process.h"
 #include "common/atomic_file.h"
 #include "imaging/template_files.h"
 #include "settings/preferences.h"
 #include "settings/template_sets.h"
 #include "settings_test_support.h"
+#include "support/forked_call.h"
 
 namespace settings {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildProcess;
+using test_support::ForkedCall;
 using testing::TempDir;
 
 constexpr int KILL_ROUNDS = 60;
@@ -39,7 +39,7 @@ cv::Mat solid(const cv::Scalar& colour) {
 // have been killed, never ended by itself.
 void kill_during(const std::function<void()>& body, std::mt19937& random) {
     std::uniform_int_distribution<std::int64_t> delay_us(0, MAX_KILL_DELAY.count());
-    ChildProcess writer([&](const ChildProcess::Report&) {
+    ForkedCall writer([&](const ForkedCall::Report&) {
         for (;;) body();
         return 1;
     });

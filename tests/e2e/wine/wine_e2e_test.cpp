@@ -19,7 +19,7 @@
 
 #include <X11/Xlib.h>
 
-#include "process.h"
+#include "support/child_process.h"
 #include "ui_driver.h"
 #include "xvfb_server.h"
 
@@ -106,12 +106,12 @@ class WineE2eTest : public ::testing::Test {
     fs::path log(const std::string& name) const { return root_ / "logs" / name; }
 
     // A Windows program of the folder under the test session's Wine.
-    std::unique_ptr<e2e::ChildProcess> start_windows(const std::string& program,
-                                                     std::vector<std::string> arguments,
-                                                     const std::string& log_name) const {
+    std::unique_ptr<test_support::ChildProcess> start_windows(const std::string& program,
+                                                              std::vector<std::string> arguments,
+                                                              const std::string& log_name) const {
         arguments.insert(arguments.begin(), {"run", WINE_SESSION_DIR, program});
-        return std::make_unique<e2e::ChildProcess>(WINE_SESSION_SCRIPT, arguments,
-                                                   root_ / "windows", log(log_name));
+        return std::make_unique<test_support::ChildProcess>(WINE_SESSION_SCRIPT, arguments,
+                                                            root_ / "windows", log(log_name));
     }
 
     fs::path root_;
@@ -123,15 +123,17 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
 
     // The Linux build, same actions: start, a short run, close request.
     {
-        e2e::ChildProcess linux_meterlock(METERLOCK_BIN, {}, root_ / "linux", log("linux.log"));
+        test_support::ChildProcess linux_meterlock(METERLOCK_BIN, {}, root_ / "linux",
+                                                   log("linux.log"));
         const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, LINUX_START_TIMEOUT_MS);
-        ASSERT_TRUE(window.has_value()) << e2e::read_text(log("linux.log"));
+        ASSERT_TRUE(window.has_value()) << test_support::read_text(log("linux.log"));
         const auto start = driver.find_start_button(*window, LINUX_START_TIMEOUT_MS);
         ASSERT_TRUE(start.has_value());
         driver.click(*start);
         std::this_thread::sleep_for(REFERENCE_RUN_MS);
         driver.request_close(*window);
-        ASSERT_EQ(linux_meterlock.wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("linux.log"));
+        ASSERT_EQ(linux_meterlock.wait_for(EXIT_TIMEOUT_MS), 0)
+            << test_support::read_text(log("linux.log"));
         // The Windows program's window must not be mistaken for this one.
         ASSERT_TRUE(driver.wait_for_window_gone(CONTROL_WINDOW_TITLE, EXIT_TIMEOUT_MS));
     }
@@ -139,7 +141,7 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     // The Windows program from the zip.
     auto meterlock = start_windows("meterlock.exe", {}, "meterlock.log");
     const auto window = driver.wait_for_window(CONTROL_WINDOW_TITLE, WINE_START_TIMEOUT_MS);
-    ASSERT_TRUE(window.has_value()) << e2e::read_text(log("meterlock.log"));
+    ASSERT_TRUE(window.has_value()) << test_support::read_text(log("meterlock.log"));
     const auto start = driver.find_start_button(*window, WINE_START_TIMEOUT_MS);
     ASSERT_TRUE(start.has_value()) << "no start button seen in the control window";
     driver.click(*start);
@@ -155,8 +157,8 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
         banner_seen = banner_seen || driver.wait_for_window(BANNER_TITLE, 0).has_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(sim->poll(), 0) << e2e::read_text(log("sim.log"));
-    const std::string report = e2e::read_text(log("sim.log"));
+    ASSERT_EQ(sim->poll(), 0) << test_support::read_text(log("sim.log"));
+    const std::string report = test_support::read_text(log("sim.log"));
     std::printf("[ wine ] %s\n", report.c_str());
     std::printf("[ wine ] meter-sim.exe under Wine: hits=%d/%d p50_ms=%s p99_ms=%s\n",
                 number_after(report, "hits"), APPEARANCES, value_after(report, "p50_ms").c_str(),
@@ -172,11 +174,12 @@ TEST_F(WineE2eTest, ZipRunsTheMeterAndSavesWhatLinuxSaves) {
     // notice over the game says so.
     driver.tap_key("F10");
     EXPECT_TRUE(driver.wait_for_window(NOTICE_TITLE, EXIT_TIMEOUT_MS).has_value())
-        << e2e::read_text(log("meterlock.log"));
+        << test_support::read_text(log("meterlock.log"));
 
     driver.request_close(*window);
-    EXPECT_EQ(meterlock->wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("meterlock.log"));
-    const std::string console = e2e::read_text(log("meterlock.log"));
+    EXPECT_EQ(meterlock->wait_for(EXIT_TIMEOUT_MS), 0)
+        << test_support::read_text(log("meterlock.log"));
+    const std::string console = test_support::read_text(log("meterlock.log"));
     EXPECT_NE(console.find("匹配成功，按下背身键(字母 w)"), std::string::npos) << console;
     EXPECT_NE(console.find("检测到匹配，松开按键(字母 d)"), std::string::npos) << console;
     EXPECT_NE(console.find("[停止] 开始停止识别..."), std::string::npos) << console;
@@ -199,9 +202,9 @@ TEST_F(WineE2eTest, ScalerStartsAndCloses) {
     e2e::UiDriver driver;
     auto scaler = start_windows("meterlock-scaler.exe", {}, "scaler.log");
     const auto window = driver.wait_for_window(SCALER_WINDOW_TITLE, WINE_START_TIMEOUT_MS);
-    ASSERT_TRUE(window.has_value()) << e2e::read_text(log("scaler.log"));
+    ASSERT_TRUE(window.has_value()) << test_support::read_text(log("scaler.log"));
     driver.request_close(*window);
-    EXPECT_EQ(scaler->wait_for(EXIT_TIMEOUT_MS), 0) << e2e::read_text(log("scaler.log"));
+    EXPECT_EQ(scaler->wait_for(EXIT_TIMEOUT_MS), 0) << test_support::read_text(log("scaler.log"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // A forked copy of the test process that runs one function and ends, for tests
-// that kill a writer mid-write or run it with other rights. The child reports
+// that kill a writer mid-write or run it with other rights (a program of its
+// own is a ChildProcess, child_process.h). The child reports
 // through a pipe; the parent reads the report after the child has ended.
 #include <signal.h>
 #include <sys/types.h>
@@ -14,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-namespace settings::testing {
+namespace test_support {
 
-class ChildProcess {
+class ForkedCall {
   public:
     // Exit code of a child whose function threw.
     static constexpr int FAILED_EXIT_CODE = 99;
@@ -24,7 +25,7 @@ class ChildProcess {
     // Runs body(report) in a new process; the process ends with the code that
     // body returns. report() appends text to what the parent reads.
     using Report = std::function<void(std::string_view)>;
-    explicit ChildProcess(const std::function<int(const Report&)>& body) {
+    explicit ForkedCall(const std::function<int(const Report&)>& body) {
         int fds[2];
         if (::pipe(fds) != 0) {
             throw std::runtime_error("pipe failed");
@@ -58,15 +59,15 @@ class ChildProcess {
         read_fd_ = fds[0];
     }
 
-    ~ChildProcess() {
+    ~ForkedCall() {
         if (pid_ > 0 && !waited_) {
             ::kill(pid_, SIGKILL);
             wait();
         }
         if (read_fd_ >= 0) ::close(read_fd_);
     }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    ForkedCall(const ForkedCall&) = delete;
+    ForkedCall& operator=(const ForkedCall&) = delete;
 
     void kill() const { ::kill(pid_, SIGKILL); }
 
@@ -101,4 +102,4 @@ class ChildProcess {
     bool waited_ = false;
 };
 
-}  // namespace settings::testing
+}  // namespace test_support
