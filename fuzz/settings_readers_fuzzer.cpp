@@ -27,22 +27,9 @@ constexpr std::array<const char*, 4> RESOLUTIONS = {"1k", "2k", "4k", "8k"};
 // Takes every restored value and forgets it.
 class DiscardingTarget : public settings::RestoreTarget {
   public:
-    void restore_threshold(const std::string&) override {}
-    void restore_key_interval(const std::string&) override {}
-    void restore_use_multithread(bool) override {}
-    void restore_thread_count(const std::string&) override {}
-    void restore_match_method(const std::string&) override {}
-    void restore_auto_update_region(bool) override {}
-    void restore_show_preview(bool) override {}
-    void restore_slot_key(std::size_t slot, const std::string&) override { check_slot(slot); }
-    void restore_slot_display(std::size_t slot, const std::string&) override { check_slot(slot); }
-    void restore_slot_enabled(std::size_t slot, bool) override { check_slot(slot); }
-    void restore_show_region_preview(bool) override {}
-    void restore_show_match_notification(bool) override {}
-    void restore_selected_resolution(const std::string&) override {}
-
-  private:
-    static void check_slot(std::size_t slot) { fuzz::check(slot < settings::KEY_SLOT_COUNT); }
+    void restore(const settings::SettingsKey& key, const settings::SettingsState&) override {
+        fuzz::check(key.kind == settings::ValueKind::Text || key.kind == settings::ValueKind::Flag);
+    }
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "imaging/template_paths.h"
 #include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 
 namespace settings {
 namespace {
@@ -81,33 +82,30 @@ MatcherSettings get_current_config(const SettingsState& state,
     }
 
     MatcherSettings record = ordered_json::object();
-    record["template_path"] = std::move(template_paths);
-    record["threshold"] = state.threshold;
-    record["key_interval"] = state.key_interval;
-    record["screen_region"] = std::move(regions);
-    record["use_multithread"] = state.use_multithread;
-    record["thread_count"] = state.thread_count;
-    record["match_method"] = state.match_method;
-    record["auto_update_region"] = state.auto_update_region;
-    record["show_preview"] = state.show_preview;
-    for (std::size_t i = 0; i < KEY_SLOT_COUNT; ++i) {
-        const std::string letter(1, KEY_SLOT_LETTERS[i]);
-        record[letter + "_key"] = state.key_slots[i].key;
-        record[letter + "_key_display"] = state.key_slots[i].display;
+    for (const SettingsKey& key : settings_keys()) {
+        switch (key.kind) {
+            case ValueKind::TemplatePaths:
+                record[key.json_key] = std::move(template_paths);
+                break;
+            case ValueKind::ScreenRegions:
+                record[key.json_key] = std::move(regions);
+                break;
+            case ValueKind::Text:
+                record[key.json_key] = key.text_of(state);
+                break;
+            case ValueKind::Flag:
+                record[key.json_key] = key.flag_of(state);
+                break;
+        }
     }
-    for (std::size_t i = 0; i < KEY_SLOT_COUNT; ++i) {
-        record["use_" + std::string(1, KEY_SLOT_LETTERS[i]) + "_key"] = state.key_slots[i].enabled;
-    }
-    record["selected_resolution"] = state.selected_resolution;
-    record["show_region_preview"] = state.show_region_preview;
-    record["show_match_notification"] = state.show_match_notification;
     return record;
 }
 
 std::string format_settings(const MatcherSettings& record) {
     // Texts that are not valid UTF-8 (from a hand-edited file or an odd key
     // name) are written with replacement characters rather than failing the save.
-    return record.dump(CONFIG_JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return record.dump(CONFIG_JSON_INDENT, ' ', false,
+                       nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace settings

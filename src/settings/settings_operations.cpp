@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "common/file_error.h"
-#include "common/number_text.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 #include "settings/template_paths.h"
-#include "settings/threshold_range.h"
 
 namespace settings {
 namespace {
@@ -46,105 +45,16 @@ std::string text_value(const std::string& key, const ordered_json& value) {
     return value_text(value);
 }
 
-constexpr long long MIN_THREAD_COUNT = 1;
-constexpr long long MAX_THREAD_COUNT = 16;
-
-// The range checks of the numeric texts: a value no run would accept is not
-// restored, so the window keeps its default instead.
-std::string threshold_value(const std::string& key, const ordered_json& value) {
-    const std::string text = text_value(key, value);
-    if (!threshold_value_of(text)) {
-        throw std::runtime_error(key + " 超出范围 0.1 到 1.0: " + text);
+// The value of `key` read from the file into `record`; throws with the
+// console's reason when its type or range is refused.
+void read_value(const SettingsKey& key, const ordered_json& value, SettingsState& record) {
+    if (key.kind == ValueKind::Flag) {
+        key.flag(record) = flag_value(key.json_key.c_str(), value);
+        return;
     }
-    return text;
-}
-
-std::string key_interval_value(const std::string& key, const ordered_json& value) {
-    const std::string text = text_value(key, value);
-    const auto number = common::parse_decimal(text);
-    if (!number || *number < 0.0) {
-        throw std::runtime_error(key + " 不是非负数: " + text);
-    }
-    return text;
-}
-
-std::string thread_count_value(const std::string& key, const ordered_json& value) {
-    const std::string text = text_value(key, value);
-    const auto number = common::parse_whole_number(text);
-    if (!number || *number < MIN_THREAD_COUNT || *number > MAX_THREAD_COUNT) {
-        throw std::runtime_error(key + " 超出范围 1 到 16: " + text);
-    }
-    return text;
-}
-
-std::string resolution_value(const std::string& key, const ordered_json& value) {
-    const std::string text = text_value(key, value);
-    if (!imaging::template_path_index(text)) {
-        throw std::runtime_error(key + " 不是已知的分辨率: " + text);
-    }
-    return text;
-}
-
-using TextCheck = std::string (*)(const std::string&, const ordered_json&);
-
-// One restored key and its typed write.
-struct RestoredField {
-    std::string key;
-    std::function<void(RestoreTarget&, const ordered_json&)> restore;
-};
-
-RestoredField text_field(std::string key, void (RestoreTarget::*write)(const std::string&),
-                         TextCheck check = text_value) {
-    return {key, [key, write, check](RestoreTarget& target, const ordered_json& value) {
-                (target.*write)(check(key, value));
-            }};
-}
-
-RestoredField flag_field(std::string key, void (RestoreTarget::*write)(bool)) {
-    return {key, [key, write](RestoreTarget& target, const ordered_json& value) {
-                (target.*write)(flag_value(key.c_str(), value));
-            }};
-}
-
-// The keys restored at start-up, in restore order.
-const std::vector<RestoredField>& restored_fields() {
-    static const std::vector<RestoredField> fields = [] {
-        std::vector<RestoredField> result = {
-            text_field("threshold", &RestoreTarget::restore_threshold, threshold_value),
-            text_field("key_interval", &RestoreTarget::restore_key_interval, key_interval_value),
-            flag_field("use_multithread", &RestoreTarget::restore_use_multithread),
-            text_field("thread_count", &RestoreTarget::restore_thread_count, thread_count_value),
-            text_field("match_method", &RestoreTarget::restore_match_method),
-            flag_field("auto_update_region", &RestoreTarget::restore_auto_update_region),
-            flag_field("show_preview", &RestoreTarget::restore_show_preview),
-        };
-        for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
-            const std::string letter(1, KEY_SLOT_LETTERS[slot]);
-            result.push_back(
-                {letter + "_key", [letter, slot](RestoreTarget& target, const ordered_json& value) {
-                     target.restore_slot_key(slot, text_value(letter + "_key", value));
-                 }});
-            result.push_back({letter + "_key_display",
-                              [letter, slot](RestoreTarget& target, const ordered_json& value) {
-                                  target.restore_slot_display(
-                                      slot, text_value(letter + "_key_display", value));
-                              }});
-        }
-        for (std::size_t slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
-            const std::string key = "use_" + std::string(1, KEY_SLOT_LETTERS[slot]) + "_key";
-            result.push_back({key, [key, slot](RestoreTarget& target, const ordered_json& value) {
-                                  target.restore_slot_enabled(slot, flag_value(key.c_str(), value));
-                              }});
-        }
-        result.push_back(
-            flag_field("show_region_preview", &RestoreTarget::restore_show_region_preview));
-        result.push_back(
-            flag_field("show_match_notification", &RestoreTarget::restore_show_match_notification));
-        result.push_back(text_field("selected_resolution",
-                                    &RestoreTarget::restore_selected_resolution, resolution_value));
-        return result;
-    }();
-    return fields;
+    std::string text = text_value(key.json_key, value);
+    if (key.check) key.check(key.json_key, text);
+    key.text(record) = std::move(text);
 }
 
 std::size_t region_entry_index(const std::string& resolution, std::size_t size) {
@@ -240,6 +150,12 @@ SaveResult save_config(const SettingsState& state, const fs::path& config_file, 
 
 RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& target,
                                common::Console& console) {
+    SettingsState record;
+    return load_last_config(config_file, record, target, console);
+}
+
+RestoreResult load_last_config(const fs::path& config_file, SettingsState& record,
+                               RestoreTarget& target, common::Console& console) {
     RestoreResult result;
     const auto report = [&console](std::string reason) {
         console.print_line("加载最后配置时出错: " + reason);
@@ -269,16 +185,19 @@ RestoreResult load_last_config(const fs::path& config_file, RestoreTarget& targe
         return result;
     }
     // Each key on its own: one bad value costs that key only.
-    for (const RestoredField& field : restored_fields()) {
-        const auto it = file.find(field.key);
+    for (const SettingsKey* key : restore_order()) {
+        const auto it = file.find(key->json_key);
         if (it == file.end()) {
             continue;
         }
         try {
-            field.restore(target, *it);
+            SettingsState restored = record;
+            read_value(*key, *it, restored);
+            target.restore(*key, restored);
+            record = std::move(restored);
         } catch (const std::exception& e) {
             report(e.what());
-            result.skipped_keys.push_back(field.key);
+            result.skipped_keys.push_back(key->json_key);
         }
     }
     check_list_shapes(file, [&](const std::string& reason) {

@@ -9,30 +9,22 @@
 #include <vector>
 
 #include "common/console.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_state.h"
 
 namespace settings {
 
-// Where restored values go: one typed write per settings key, made in restore
-// order. The control window implements it with its state and widgets.
+// Where restored values go: the record's keys (settings_keys.h) one at a
+// time, in restore order. The control window implements it with its state
+// and widgets.
 class RestoreTarget {
   public:
     virtual ~RestoreTarget() = default;
 
-    virtual void restore_threshold(const std::string& text) = 0;
-    virtual void restore_key_interval(const std::string& text) = 0;
-    virtual void restore_use_multithread(bool on) = 0;
-    virtual void restore_thread_count(const std::string& text) = 0;
-    virtual void restore_match_method(const std::string& text) = 0;
-    virtual void restore_auto_update_region(bool on) = 0;
-    virtual void restore_show_preview(bool on) = 0;
-    // Key slots by index into KEY_SLOT_LETTERS ("w_key", "w_key_display", "use_w_key", ...).
-    virtual void restore_slot_key(std::size_t slot, const std::string& key) = 0;
-    virtual void restore_slot_display(std::size_t slot, const std::string& display) = 0;
-    virtual void restore_slot_enabled(std::size_t slot, bool on) = 0;
-    virtual void restore_show_region_preview(bool on) = 0;
-    virtual void restore_show_match_notification(bool on) = 0;
-    virtual void restore_selected_resolution(const std::string& resolution) = 0;
+    // `key`'s value is in `restored` (the record as restored so far). Throws
+    // std::runtime_error with the console's reason to refuse the value: the
+    // record then keeps the value it had for that key.
+    virtual void restore(const SettingsKey& key, const SettingsState& restored) = 0;
 };
 
 // The region entry's keys, in the order they are read.
@@ -108,6 +100,11 @@ struct RestoreResult {
 // its own. A key whose value has the wrong type or range prints
 // "加载最后配置时出错: {e}" and is skipped; the others are still restored. A file
 // that cannot be read as a JSON object prints the same line and restores nothing.
+// `record` holds the values before the restore; each key the restore accepts
+// is written into it.
+RestoreResult load_last_config(const std::filesystem::path& config_file, SettingsState& record,
+                               RestoreTarget& target, common::Console& console);
+// The same from the record's defaults.
 RestoreResult load_last_config(const std::filesystem::path& config_file, RestoreTarget& target,
                                common::Console& console);
 

@@ -55,40 +55,13 @@ class RecordingTarget : public RestoreTarget {
     std::string resolution = "1k";
     std::vector<std::string> calls;
 
-    void restore_threshold(const std::string& text) override { text_call("threshold", text); }
-    void restore_key_interval(const std::string& text) override { text_call("key_interval", text); }
-    void restore_use_multithread(bool on) override { flag_call("use_multithread", on); }
-    void restore_thread_count(const std::string& text) override { text_call("thread_count", text); }
-    void restore_match_method(const std::string& text) override { text_call("match_method", text); }
-    void restore_auto_update_region(bool on) override { flag_call("auto_update_region", on); }
-    void restore_show_preview(bool on) override { flag_call("show_preview", on); }
-    void restore_slot_key(std::size_t slot, const std::string& key) override {
-        text_call(letter(slot) + "_key", key);
-    }
-    void restore_slot_display(std::size_t slot, const std::string& display) override {
-        text_call(letter(slot) + "_key_display", display);
-    }
-    void restore_slot_enabled(std::size_t slot, bool on) override {
-        flag_call("use_" + letter(slot) + "_key", on);
-    }
-    void restore_show_region_preview(bool on) override { flag_call("show_region_preview", on); }
-    void restore_show_match_notification(bool on) override {
-        flag_call("show_match_notification", on);
-    }
-    void restore_selected_resolution(const std::string& text) override {
-        text_call("selected_resolution", text);
-        resolution = text;
-    }
-
-  private:
-    static std::string letter(std::size_t slot) {
-        return std::string(1, KEY_SLOT_LETTERS.at(slot));
-    }
-    void text_call(const std::string& key, const std::string& value) {
-        calls.push_back(key + "=" + value);
-    }
-    void flag_call(const std::string& key, bool value) {
-        calls.push_back(key + "=" + (value ? "true" : "false"));
+    void restore(const SettingsKey& key, const SettingsState& restored) override {
+        if (key.kind == ValueKind::Flag) {
+            calls.push_back(key.json_key + "=" + (key.flag_of(restored) ? "true" : "false"));
+            return;
+        }
+        calls.push_back(key.json_key + "=" + key.text_of(restored));
+        if (key.json_key == "selected_resolution") resolution = restored.selected_resolution;
     }
 };
 

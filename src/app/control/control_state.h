@@ -45,6 +45,9 @@ struct ControlState {
     QString match_method;
     bool auto_update_region = false;
     std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots;
+    // The settings record as the restore left it: a key of the file that the
+    // window neither shows nor uses is saved back from here as it was.
+    settings::SettingsState kept_settings;
 };
 
 }  // namespace app

@@ -34,65 +34,35 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
   public:
     explicit SettingsBinding(ScreenMatcherGUI& gui) : gui_(gui) {}
 
-    // The restore.
-    void restore_threshold(const std::string& text) override {
-        if (is_valid_threshold(text)) gui_.state_.saved_threshold = to_q(text);
-        gui_.state_.threshold.set_text(to_q(text));
-    }
-    void restore_key_interval(const std::string& text) override {
-        gui_.state_.key_interval = to_q(text);
-    }
-    void restore_use_multithread(bool on) override { gui_.state_.use_multithread = on; }
-    void restore_thread_count(const std::string& text) override {
-        gui_.state_.thread_count = to_q(text);
-    }
-    void restore_match_method(const std::string& text) override {
-        gui_.state_.match_method = to_q(text);
-    }
-    void restore_auto_update_region(bool on) override { gui_.state_.auto_update_region = on; }
-    void restore_show_preview(bool on) override {
-        gui_.widgets_.show_preview_check->setChecked(on);
-    }
-    void restore_slot_key(std::size_t slot, const std::string& key) override {
-        // A key the catalogue does not know could never be pressed or
-        // released: refused, the slot keeps its key and that key's label.
-        const auto parts = keys::split_key_identifier(key);
-        if (!parts || !keys::find_catalogue_key(parts->area, parts->key)) {
-            refused_slots_[slot] = true;
-            throw std::runtime_error(std::string(1, settings::KEY_SLOT_LETTERS[slot]) +
-                                     "_key 不是已知的按键: " + key);
-        }
-        gui_.state_.key_slots[slot].key = key;
-    }
-    void restore_slot_display(std::size_t slot, const std::string& display) override {
-        if (refused_slots_[slot]) return;
-        gui_.state_.key_slots[slot].display = display;
-        if (slot == 0) {
-            gui_.widgets_.w_key_display_label->setText(to_q(display));
+    // The restore: each key the window shows or uses goes to its state and
+    // widgets; any other stays in the record it keeps, and the saves write it
+    // back as it was.
+    void restore(const settings::SettingsKey& key, const settings::SettingsState& r) override {
+        const std::string& name = key.json_key;
+        if (name == "threshold") {
+            if (is_valid_threshold(r.threshold)) gui_.state_.saved_threshold = to_q(r.threshold);
+            gui_.state_.threshold.set_text(to_q(r.threshold));
+        } else if (name == "key_interval") {
+            gui_.state_.key_interval = to_q(r.key_interval);
+        } else if (name == "use_multithread") {
+            gui_.state_.use_multithread = r.use_multithread;
+        } else if (name == "thread_count") {
+            gui_.state_.thread_count = to_q(r.thread_count);
+        } else if (name == "match_method") {
+            gui_.state_.match_method = to_q(r.match_method);
+        } else if (name == "auto_update_region") {
+            gui_.state_.auto_update_region = r.auto_update_region;
+        } else if (name == "show_preview") {
+            gui_.widgets_.show_preview_check->setChecked(r.show_preview);
+        } else if (name == "show_region_preview") {
+            // The border itself opens once the region is restored (load_last_config).
+            gui_.widgets_.show_region_preview_check->setChecked(r.show_region_preview);
+        } else if (name == "show_match_notification") {
+            gui_.widgets_.show_match_notification_check->setChecked(r.show_match_notification);
+        } else if (name == "selected_resolution") {
+            restore_selected_resolution(r.selected_resolution);
         } else {
-            gui_.show_action_key(slot);
-        }
-    }
-    void restore_slot_enabled(std::size_t slot, bool on) override {
-        gui_.state_.key_slots[slot].enabled = on;
-        if (slot == 0) {
-            gui_.widgets_.use_w_key_check->setChecked(on);
-        } else {
-            gui_.show_action_key(slot);
-        }
-    }
-    void restore_show_region_preview(bool on) override {
-        // The border itself opens once the region is restored (load_last_config).
-        gui_.widgets_.show_region_preview_check->setChecked(on);
-    }
-    void restore_show_match_notification(bool on) override {
-        gui_.widgets_.show_match_notification_check->setChecked(on);
-    }
-    void restore_selected_resolution(const std::string& resolution) override {
-        const QString value = to_q(resolution);
-        gui_.state_.resolution_option = value;
-        for (QAbstractButton* radio : gui_.widgets_.resolution_group->buttons()) {
-            radio->setChecked(radio->text().toLower() == value);
+            restore_slot(name, r);
         }
     }
 
@@ -120,12 +90,63 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
     void set_status(const std::string& text) override { gui_.set_status(to_q(text)); }
 
   private:
+    // The slot keys ("w_key", "w_key_display", "use_w_key", ...).
+    void restore_slot(const std::string& name, const settings::SettingsState& r) {
+        for (std::size_t slot = 0; slot < settings::KEY_SLOT_COUNT; ++slot) {
+            const std::string letter(1, settings::KEY_SLOT_LETTERS[slot]);
+            const settings::KeySlotSettings& restored = r.key_slots[slot];
+            if (name == letter + "_key") {
+                restore_slot_key(slot, restored.key);
+            } else if (name == letter + "_key_display") {
+                restore_slot_display(slot, restored.display);
+            } else if (name == "use_" + letter + "_key") {
+                restore_slot_enabled(slot, restored.enabled);
+            }
+        }
+    }
+    void restore_slot_key(std::size_t slot, const std::string& key) {
+        // A key the catalogue does not know could never be pressed or
+        // released: refused, the slot keeps its key and that key's label.
+        const auto parts = keys::split_key_identifier(key);
+        if (!parts || !keys::find_catalogue_key(parts->area, parts->key)) {
+            refused_slots_[slot] = true;
+            throw std::runtime_error(std::string(1, settings::KEY_SLOT_LETTERS[slot]) +
+                                     "_key 不是已知的按键: " + key);
+        }
+        gui_.state_.key_slots[slot].key = key;
+    }
+    void restore_slot_display(std::size_t slot, const std::string& display) {
+        if (refused_slots_[slot]) return;
+        gui_.state_.key_slots[slot].display = display;
+        if (slot == 0) {
+            gui_.widgets_.w_key_display_label->setText(to_q(display));
+        } else {
+            gui_.show_action_key(slot);
+        }
+    }
+    void restore_slot_enabled(std::size_t slot, bool on) {
+        gui_.state_.key_slots[slot].enabled = on;
+        if (slot == 0) {
+            gui_.widgets_.use_w_key_check->setChecked(on);
+        } else {
+            gui_.show_action_key(slot);
+        }
+    }
+    void restore_selected_resolution(const std::string& resolution) {
+        const QString value = to_q(resolution);
+        gui_.state_.resolution_option = value;
+        for (QAbstractButton* radio : gui_.widgets_.resolution_group->buttons()) {
+            radio->setChecked(radio->text().toLower() == value);
+        }
+    }
+
     ScreenMatcherGUI& gui_;
     std::array<bool, settings::KEY_SLOT_COUNT> refused_slots_{};
 };
 
 settings::SettingsState ScreenMatcherGUI::settings_state() const {
-    settings::SettingsState state;
+    // The record as restored, for the keys the window does not use.
+    settings::SettingsState state = state_.kept_settings;
     // A value the entry shows in red never reaches the file: the valid one that
     // is there stays, and comes back at the next start.
     const std::string threshold = to_std(state_.threshold.text());
@@ -211,8 +232,8 @@ void ScreenMatcherGUI::load_last_config() {
     settings::remove_stale_temporaries(preferences_file());
     imaging::remove_template_leftovers("model");
     SettingsBinding binding(*this);
-    const settings::RestoreResult restored =
-        settings::load_last_config(to_std(last_config_file_), binding, common::stdout_console());
+    const settings::RestoreResult restored = settings::load_last_config(
+        to_std(last_config_file_), state_.kept_settings, binding, common::stdout_console());
     // Also without a file, or with one that did not read: the template of the
     // resolution (restored or default) loads, so a first start says where the
     // template is expected.
