@@ -166,7 +166,9 @@ TEST(SetDecision, EachTemplateReactsAtItsOwnThresholdAndTheProofsSayWhatWasSearc
         const MatchResult result =
             classify_set_decision(FrameData{frame}, decided, shared, c.run_threshold, 0);
         EXPECT_EQ(result.match_found, c.found);
-        if (c.found) EXPECT_EQ(decided.index, c.index);
+        if (c.found) {
+            EXPECT_EQ(decided.index, c.index);
+        }
         EXPECT_NE(decided.proofs[0].known, Known::NotSearched);
         EXPECT_EQ(decided.proofs[1].known, c.free_throw_known);
         if (c.free_throw_known == Known::Exact) {
