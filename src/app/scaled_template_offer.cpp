@@ -1,5 +1,6 @@
 #include "app/scaled_template_offer.h"
 
+#include "imaging/game_resolution.h"
 #include "imaging/template_files.h"
 #include "imaging/template_scaling.h"
 #include "settings/template_paths.h"
@@ -18,12 +19,14 @@ namespace fs = std::filesystem;
 std::optional<QString> offer_template_from_1k(const fs::path& config_file,
                                               const std::string& resolution,
                                               ui::MessageDialogs& dialogs) {
-    if (resolution != "2k" && resolution != "4k") return std::nullopt;
+    const auto known = imaging::game_resolution(resolution);
+    if (!known || known->index == imaging::REFERENCE_RESOLUTION.index) return std::nullopt;
     std::optional<std::string> target;
     std::optional<std::string> source;
     try {
         target = settings::template_path_for(config_file, resolution);
-        source = settings::template_path_for(config_file, "1k");
+        source = settings::template_path_for(config_file,
+                                             std::string(imaging::REFERENCE_RESOLUTION.name));
     } catch (const std::exception&) {
         return std::nullopt;  // a path entry that is no text: the switch said so
     }

@@ -13,6 +13,7 @@
 #include "detection/template_set.h"
 #include "keys/key_reaction.h"
 #include "settings/settings_state.h"
+#include "settings/threshold_range.h"
 
 namespace detection {
 
@@ -36,7 +37,7 @@ class DetectionState final : public keys::KeySlotSource {
     // The threshold the workers use: the last published text that read as a
     // number from 0.1 to 1.0. A text that stops being one during a run (the
     // player is typing) leaves the run on the last valid threshold; before any
-    // valid text, the default 0.90.
+    // valid text, the default (settings::DEFAULT_THRESHOLD).
     double usable_threshold() const;
 
     void set_region(settings::RegionTexts region);
@@ -92,8 +93,8 @@ class DetectionState final : public keys::KeySlotSource {
     void rebuild_template_set();
 
     mutable std::mutex mutex_;
-    std::string threshold_ = "0.90";
-    double usable_threshold_ = 0.90;
+    std::string threshold_ = settings::DEFAULT_THRESHOLD_TEXT;
+    double usable_threshold_ = settings::DEFAULT_THRESHOLD;
     settings::RegionTexts region_;
     std::string key_interval_ = "2.0";
     std::string thread_count_ = "1";

@@ -1,12 +1,13 @@
 #include "imaging/template_paths.h"
 
+#include "imaging/game_resolution.h"
+
 namespace imaging {
 
 std::optional<std::size_t> template_path_index(const std::string& resolution) {
-    if (resolution == "1k") return 0;
-    if (resolution == "2k") return 1;
-    if (resolution == "4k") return 2;
-    return std::nullopt;
+    const auto known = game_resolution(resolution);
+    if (!known) return std::nullopt;
+    return known->index;
 }
 
 std::optional<std::string> default_template_path(const std::string& resolution) {

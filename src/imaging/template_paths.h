@@ -8,9 +8,8 @@
 
 namespace imaging {
 
-// The game resolutions that have a template, in the order of the settings
-// file's `template_path` array: "1k" 0, "2k" 1, "4k" 2; nothing for another
-// text.
+// A game resolution's place in the settings file's `template_path` array
+// (GAME_RESOLUTIONS: "1k" 0, "2k" 1, "4k" 2); nothing for another text.
 std::optional<std::size_t> template_path_index(const std::string& resolution);
 
 // The template path of a resolution when the settings name none:

@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/game_resolution.h"
+
 namespace imaging {
 namespace {
 
@@ -49,10 +51,9 @@ std::string size_text(PixelSize size) {
 }
 
 std::optional<PixelSize> resolution_screen(const std::string& resolution) {
-    if (resolution == "1k") return PixelSize{1920, 1080};
-    if (resolution == "2k") return PixelSize{2560, 1440};
-    if (resolution == "4k") return PixelSize{3840, 2160};
-    return std::nullopt;
+    const auto known = game_resolution(resolution);
+    if (!known) return std::nullopt;
+    return PixelSize{known->screen_width_px, known->screen_height_px};
 }
 
 cv::Mat scale_for_resolution(const cv::Mat& reference_template, const std::string& resolution) {

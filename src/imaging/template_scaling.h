@@ -5,12 +5,14 @@
 
 #include <opencv2/core.hpp>
 
+#include "imaging/game_resolution.h"
+
 namespace imaging {
 
-// Templates are cut on a screen of this size; scale factors always relate the
-// target screen to it.
-inline constexpr long long REFERENCE_SCREEN_WIDTH_PX = 1920;
-inline constexpr long long REFERENCE_SCREEN_HEIGHT_PX = 1080;
+// Templates are cut on the reference resolution's screen; scale factors
+// always relate the target screen to it.
+inline constexpr long long REFERENCE_SCREEN_WIDTH_PX = REFERENCE_RESOLUTION.screen_width_px;
+inline constexpr long long REFERENCE_SCREEN_HEIGHT_PX = REFERENCE_RESOLUTION.screen_height_px;
 
 struct PixelSize {
     long long width_px = 0;
@@ -43,8 +45,8 @@ void check_output_size(PixelSize size);
 // "{width}×{height}"
 std::string size_text(PixelSize size);
 
-// The screen size of a game resolution: "1k" 1920×1080, "2k" 2560×1440,
-// "4k" 3840×2160; nothing for another text.
+// The screen size of a game resolution (GAME_RESOLUTIONS); nothing for
+// another text.
 std::optional<PixelSize> resolution_screen(const std::string& resolution);
 
 // A template cut at the 1920×1080 reference, scaled for the resolution's

@@ -1,5 +1,6 @@
 #include "settings/matcher_settings.h"
 
+#include "imaging/game_resolution.h"
 #include "imaging/template_paths.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
@@ -9,8 +10,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr std::size_t INDEX_2K = 1;
-constexpr std::size_t INDEX_4K = 2;
 constexpr int CONFIG_JSON_INDENT = 4;
 
 ordered_json region_object(const std::string& x, const std::string& y, const std::string& width,
@@ -50,15 +49,16 @@ void merge_arrays_from_file(const std::filesystem::path& config_file, ordered_js
 }  // namespace
 
 std::size_t resolution_index(const std::string& resolution) {
-    if (resolution == "2k") return INDEX_2K;
-    if (resolution == "4k") return INDEX_4K;
-    return 0;
+    const auto known = imaging::game_resolution(resolution);
+    return known ? known->index : 0;
 }
 
 ordered_json default_template_paths() {
-    return ordered_json::array({*imaging::default_template_path("1k"),
-                                *imaging::default_template_path("2k"),
-                                *imaging::default_template_path("4k")});
+    ordered_json paths = ordered_json::array();
+    for (const imaging::GameResolution& resolution : imaging::GAME_RESOLUTIONS) {
+        paths.push_back(*imaging::default_template_path(std::string(resolution.name)));
+    }
+    return paths;
 }
 
 ordered_json default_screen_regions() {

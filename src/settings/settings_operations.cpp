@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/file_error.h"
+#include "imaging/game_resolution.h"
 #include "settings/config_backup.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
@@ -58,9 +59,8 @@ void read_value(const SettingsKey& key, const ordered_json& value, SettingsState
 }
 
 std::size_t region_entry_index(const std::string& resolution, std::size_t size) {
-    if (resolution == "2k" && size >= 2) return 1;
-    if (resolution == "4k" && size >= 3) return 2;
-    return 0;
+    const auto known = imaging::game_resolution(resolution);
+    return known && known->index < size ? known->index : 0;
 }
 
 // Fills `read.region` key by key, so that a bad entry leaves what came before it.

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "settings/threshold_range.h"
+
 namespace settings {
 
 // The four region texts: decimal integers in virtual-desktop pixels, held as
@@ -30,7 +32,7 @@ inline constexpr std::array<char, KEY_SLOT_COUNT> KEY_SLOT_LETTERS = {'w', 'd', 
 // The part of the application state that the settings file mirrors, with the
 // defaults of a fresh start (thread_count is filled from the processor count).
 struct SettingsState {
-    std::string threshold = "0.90";
+    std::string threshold = DEFAULT_THRESHOLD_TEXT;
     std::string key_interval = "2.0";
     RegionTexts region;
     std::string selected_resolution = "1k";

@@ -11,6 +11,9 @@ namespace settings {
 // 1.0 (only the template's exact picture).
 inline constexpr double MIN_THRESHOLD = 0.1;
 inline constexpr double MAX_THRESHOLD = 1.0;
+// The threshold of a fresh start, as the settings file keeps it, and its value.
+inline constexpr const char* DEFAULT_THRESHOLD_TEXT = "0.90";
+inline constexpr double DEFAULT_THRESHOLD = 0.90;
 
 // The value of a threshold text within MIN_THRESHOLD..MAX_THRESHOLD; nothing
 // for any other text.

@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_operations.h"
+#include "settings/threshold_range.h"
 #include "settings_test_support.h"
 #include "support/recording_console.h"
 
@@ -108,6 +109,11 @@ TEST(SettingsKeys, EveryKeyIsRestoredSavedAndRefusedByItsRow) {
         }
         EXPECT_TRUE(kept_aside);
     }
+}
+
+TEST(SettingsKeys, TheDefaultThresholdIsOneValueInTheRange) {
+    EXPECT_EQ(SettingsState{}.threshold, DEFAULT_THRESHOLD_TEXT);
+    EXPECT_EQ(threshold_value_of(DEFAULT_THRESHOLD_TEXT), DEFAULT_THRESHOLD);
 }
 
 // The window refuses a value the table accepts (an unknown key name): the

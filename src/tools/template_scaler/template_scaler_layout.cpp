@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "imaging/game_resolution.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "tools/template_scaler/template_scaler_window.h"
 
@@ -163,8 +164,10 @@ void TemplateScalerWindow::build_layout() {
                                  &TemplateScalerWindow::save_scaled_template));
         template_resolution_ = new QComboBox;
         template_resolution_->setObjectName(QStringLiteral("template_resolution"));
-        for (const char* r : {"1k", "2k", "4k"}) {
-            template_resolution_->addItem(QString::fromLatin1(r).toUpper(), QString::fromLatin1(r));
+        for (const imaging::GameResolution& r : imaging::GAME_RESOLUTIONS) {
+            const QString name =
+                QString::fromLatin1(r.name.data(), static_cast<int>(r.name.size()));
+            template_resolution_->addItem(name.toUpper(), name);
         }
         template_resolution_->setCurrentIndex(1);  // 2K: the usual target
         // Wide enough for its longest entry under the theme's padding, in the
