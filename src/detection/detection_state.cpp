@@ -93,7 +93,8 @@ void DetectionState::rebuild_template_set() {
         return;
     }
     auto set = std::make_shared<TemplateSet>();
-    set->push_back({first_template_name_, template_});
+    // The first template reacts at the run's threshold: none of its own.
+    set->push_back({first_template_name_, template_, std::nullopt});
     set->insert(set->end(), further_templates_.begin(), further_templates_.end());
     template_set_ = std::move(set);
 }
