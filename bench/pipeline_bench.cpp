@@ -163,8 +163,10 @@ int main(int argc, char** argv) {
 
     detection::DetectionState state;
     state.set_template(std::make_shared<const cv::Mat>(first(TEMPLATE_RECT).clone()));
-    state.set_region({std::to_string(REGION_X), std::to_string(REGION_Y),
-                      std::to_string(REGION_WIDTH), std::to_string(REGION_HEIGHT)});
+    edit_settings(state, [&](settings::SettingsState& s) {
+        s.region = {std::to_string(REGION_X), std::to_string(REGION_Y),
+                    std::to_string(REGION_WIDTH), std::to_string(REGION_HEIGHT)};
+    });
     NullView view;
     NullScheduler scheduler;
     NullKeys keys;

@@ -29,7 +29,7 @@
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 #include "ui/screen_fit.h"
 #include "ui/window_placement.h"
 
@@ -167,7 +167,7 @@ void ScreenMatcherGUI::bind_widgets() {
         if (shown && widgets_.threshold_entry->text() != text) {
             widgets_.threshold_entry->setText(text);
         }
-        detection_->state.set_threshold(to_std(text));  // workers read it every frame
+        publish_settings();  // workers read the threshold every frame
         validate_threshold();
         if (shown) {
             plot_threshold();
@@ -212,10 +212,9 @@ void ScreenMatcherGUI::bind_widgets() {
 
     w.show_preview_check->setChecked(defaults.show_preview);
     w.show_match_notification_check->setChecked(defaults.show_match_notification);
-    connect(w.show_preview_check, &QCheckBox::toggled, this,
-            [this](bool checked) { detection_->state.show_preview = checked; });
+    connect(w.show_preview_check, &QCheckBox::toggled, this, [this] { publish_settings(); });
     connect(w.show_match_notification_check, &QCheckBox::toggled, this,
-            [this](bool checked) { detection_->state.show_match_notification = checked; });
+            [this] { publish_settings(); });
     w.show_region_preview_check->setChecked(defaults.show_region_preview);
 }
 
@@ -224,17 +223,18 @@ void ScreenMatcherGUI::set_status(const QString& text) {
 }
 
 void ScreenMatcherGUI::plot_threshold() {
-    if (const auto value = settings::threshold_value_of(to_std(chosen_threshold().text()))) {
-        widgets_.score_plot->set_threshold(*value);
+    if (const auto threshold = settings::Threshold::of_text(to_std(chosen_threshold().text()))) {
+        widgets_.score_plot->set_threshold(threshold->value());
     }
 }
 
 void ScreenMatcherGUI::show_active_preset() {
-    const std::optional<double> value =
-        settings::threshold_value_of(to_std(chosen_threshold().text()));
+    const std::optional<settings::Threshold> threshold =
+        settings::Threshold::of_text(to_std(chosen_threshold().text()));
     const auto is_preset = [&](const char* preset) {
-        return value &&
-               std::abs(*value - common::parse_decimal(preset).value_or(-1.0)) < PRESET_TOLERANCE;
+        return threshold &&
+               std::abs(threshold->value() - common::parse_decimal(preset).value_or(-1.0)) <
+                   PRESET_TOLERANCE;
     };
     widgets_.training_preset_btn->setChecked(is_preset(TRAINING_THRESHOLD));
     widgets_.match_preset_btn->setChecked(is_preset(MATCH_THRESHOLD));

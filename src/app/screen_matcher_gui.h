@@ -163,8 +163,14 @@ class ScreenMatcherGUI : public QObject {
     region::RegionTexts region_texts() const;
     // New windows open off the detection region where there is room.
     void keep_windows_off_region();
-    // Copies the state that detection threads read into the published snapshot.
+    // Publishes what detection threads read: the settings record and the
+    // template set.
     void publish_state();
+    // Publishes the settings record alone (a changed threshold or check box).
+    void publish_settings();
+    // The record a run reads: the settings record with the threshold as the
+    // entry holds it.
+    settings::SettingsState run_settings() const;
     // Checks made before a run starts: why it must not start (said in a
     // dialog and on the console), nothing when it may.
     std::optional<QString> start_refusal();

@@ -25,11 +25,12 @@ std::optional<std::string> step_threshold(std::string_view text, double delta) {
     if (!value) {
         return std::nullopt;
     }
-    return format_threshold(std::clamp(*value + delta, THRESHOLD_MIN, THRESHOLD_MAX));
+    return format_threshold(
+        std::clamp(*value + delta, settings::Threshold::MIN, settings::Threshold::MAX));
 }
 
 bool is_valid_threshold(std::string_view text) {
-    return settings::threshold_value_of(text).has_value();
+    return settings::Threshold::is_valid(text);
 }
 
 }  // namespace app

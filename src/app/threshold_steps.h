@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace app {
 
-inline constexpr double THRESHOLD_MIN = settings::MIN_THRESHOLD;
-inline constexpr double THRESHOLD_MAX = settings::MAX_THRESHOLD;
 inline constexpr double THRESHOLD_STEP = 0.01;
 
 // Three decimals, then trailing zeros and a trailing point removed:

@@ -72,7 +72,7 @@ void CaptureArm::grab_while_idle(const std::shared_ptr<FrameRing>& ring) {
         }
         try {
             const double start_s = clock_.now_s();
-            const platform::DesktopRect region = detection::read_region(state_.region());
+            const platform::DesktopRect region = detection::read_region(state_.settings()->region);
             if (!grabber) grabber = open_grabber_();
             const cv::Mat frame = imaging::bgr_from_grab(
                 grabber->grab(region.x, region.y, region.width, region.height));

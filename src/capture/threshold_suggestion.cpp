@@ -83,7 +83,7 @@ ThresholdSuggestion suggest_threshold(const std::vector<double>& scores,
     const double middle = low + gap / 2.0;
     double threshold = std::floor(middle / SUGGESTION_STEP + 1e-9) * SUGGESTION_STEP;
     if (threshold < low + gap / 4.0) threshold = middle;  // the grid does not fit the gap
-    threshold = std::clamp(threshold, SUGGESTION_MIN, SUGGESTION_MAX);
+    threshold = std::clamp(threshold, settings::Threshold::MIN, settings::Threshold::MAX);
     if (threshold <= low || threshold > high) return result;  // the clamp left the gap
     result.threshold = threshold;
     result.margin_to_release = high - threshold;

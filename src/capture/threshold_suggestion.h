@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include "capture/frame_ring.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace capture {
 
@@ -22,8 +22,6 @@ inline constexpr double MIN_SEPARATION = 0.005;
 inline constexpr double SAME_PICTURE_SCORE = 1e-6;
 // Suggestions are given on the tuning window's grid when it fits in the gap.
 inline constexpr double SUGGESTION_STEP = 0.01;
-inline constexpr double SUGGESTION_MIN = settings::MIN_THRESHOLD;
-inline constexpr double SUGGESTION_MAX = settings::MAX_THRESHOLD;
 
 // Every frame's match score against `templ` (1 = identical), in frame order.
 // Frames smaller than the template score 0. Throws what the matcher throws

@@ -5,7 +5,7 @@
 
 #include "common/number_text.h"
 #include "matching/template_search.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace detection {
 
@@ -22,44 +22,27 @@ T load(std::mutex& mutex, const T& field) {
 }
 }  // namespace
 
-void DetectionState::set_threshold(std::string text) {
-    const std::optional<double> value = settings::threshold_value_of(text);
+void DetectionState::publish_settings(settings::SettingsState record) {
+    const std::optional<settings::Threshold> threshold =
+        settings::Threshold::of_text(record.threshold);
+    auto published = std::make_shared<const settings::SettingsState>(std::move(record));
     const std::lock_guard lock(mutex_);
-    if (value) usable_threshold_ = *value;
-    threshold_ = std::move(text);
+    if (threshold) usable_threshold_ = threshold->value();
+    settings_ = std::move(published);
 }
-double DetectionState::score_band() const {
-    return score_detail.load() == ScoreDetail::NearMisses ? matching::EXACT_SCORE_BAND
-                                                          : matching::NARROW_SCORE_BAND;
+
+std::shared_ptr<const settings::SettingsState> DetectionState::settings() const {
+    return load(mutex_, settings_);
 }
 
 double DetectionState::usable_threshold() const {
     const std::lock_guard lock(mutex_);
     return usable_threshold_;
 }
-std::string DetectionState::threshold() const {
-    return load(mutex_, threshold_);
-}
 
-void DetectionState::set_region(settings::RegionTexts region) {
-    store(mutex_, region_, std::move(region));
-}
-settings::RegionTexts DetectionState::region() const {
-    return load(mutex_, region_);
-}
-
-void DetectionState::set_key_interval(std::string text) {
-    store(mutex_, key_interval_, std::move(text));
-}
-std::string DetectionState::key_interval() const {
-    return load(mutex_, key_interval_);
-}
-
-void DetectionState::set_thread_count(std::string text) {
-    store(mutex_, thread_count_, std::move(text));
-}
-std::string DetectionState::thread_count() const {
-    return load(mutex_, thread_count_);
+double DetectionState::score_band() const {
+    return score_detail.load() == ScoreDetail::NearMisses ? matching::EXACT_SCORE_BAND
+                                                          : matching::NARROW_SCORE_BAND;
 }
 
 void DetectionState::set_template_path(std::string path) {
@@ -102,13 +85,9 @@ std::shared_ptr<const cv::Mat> DetectionState::current_template() const {
     return load(mutex_, template_);
 }
 
-void DetectionState::set_key_slots(
-    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> slots) {
-    store(mutex_, key_slots_, std::move(slots));
-}
 std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> DetectionState::read_key_slots()
     const {
-    return load(mutex_, key_slots_);
+    return settings()->key_slots;
 }
 
 void DetectionState::set_frame_sink(std::shared_ptr<FrameSink> sink) {

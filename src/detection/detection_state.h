@@ -13,16 +13,15 @@
 #include "detection/template_set.h"
 #include "keys/key_reaction.h"
 #include "settings/settings_state.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace detection {
 
 // The part of the application state that detection reads, as thread-safe
 // copies. The GUI thread owns the real values and publishes each change here;
 // run control (GUI thread) and the detection threads read from here only.
-// Texts are copied under a lock, check boxes are atomics, and the template is
-// replaced as a whole: a reader keeps the image that it took for as long as it
-// needs it, and nobody changes a published image in place.
+// The settings record and the template set are each replaced as a whole: a reader keeps the image
+// that it took for as long as it needs it, and nobody changes a published image in place.
 class DetectionState final : public keys::KeySlotSource {
   public:
     DetectionState() = default;
@@ -32,23 +31,19 @@ class DetectionState final : public keys::KeySlotSource {
     DetectionState& operator=(DetectionState&&) = delete;
     ~DetectionState() override = default;
 
-    void set_threshold(std::string text);
-    std::string threshold() const;
-    // The threshold the workers use: the last published text that read as a
-    // number from 0.1 to 1.0. A text that stops being one during a run (the
-    // player is typing) leaves the run on the last valid threshold; before any
-    // valid text, the default (settings::DEFAULT_THRESHOLD).
+    // The settings record as the control window last published it, replaced
+    // whole on every change: a reader keeps one consistent record for as long
+    // as it holds the pointer. Never nullptr (the defaults of a fresh start
+    // until the first publication).
+    void publish_settings(settings::SettingsState record);
+    std::shared_ptr<const settings::SettingsState> settings() const;
+    // The threshold the workers use: the last published threshold text that
+    // read as a number from 0.1 to 1.0. A text that stops being one during a
+    // run (the player is typing) leaves the run on the last valid threshold;
+    // before any valid text, the default (settings::Threshold::fresh_start()).
     double usable_threshold() const;
 
-    void set_region(settings::RegionTexts region);
-    settings::RegionTexts region() const;
-
-    void set_key_interval(std::string text);
-    std::string key_interval() const;
-
-    void set_thread_count(std::string text);
-    std::string thread_count() const;
-
+    // The first template's file, as the status and the start refusal name it.
     void set_template_path(std::string path);
     std::string template_path() const;
 
@@ -68,12 +63,8 @@ class DetectionState final : public keys::KeySlotSource {
     void set_frame_sink(std::shared_ptr<FrameSink> sink);
     std::shared_ptr<FrameSink> frame_sink() const;
 
-    void set_key_slots(std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> slots);
     std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> read_key_slots() const override;
 
-    std::atomic<bool> show_preview{false};
-    std::atomic<bool> show_match_notification{true};
-    std::atomic<bool> use_multithread{true};
     // A window of the program is the active one (the user looks at it, not at
     // the game). Published by the GUI when the application's state changes.
     std::atomic<bool> program_in_front{false};
@@ -93,19 +84,24 @@ class DetectionState final : public keys::KeySlotSource {
     void rebuild_template_set();
 
     mutable std::mutex mutex_;
-    std::string threshold_ = settings::DEFAULT_THRESHOLD_TEXT;
-    double usable_threshold_ = settings::DEFAULT_THRESHOLD;
-    settings::RegionTexts region_;
-    std::string key_interval_ = "2.0";
-    std::string thread_count_ = "1";
+    std::shared_ptr<const settings::SettingsState> settings_ =
+        std::make_shared<const settings::SettingsState>();
+    double usable_threshold_ = settings::Threshold::FRESH_START_VALUE;
     std::string template_path_;
     std::shared_ptr<const cv::Mat> template_;
     std::string first_template_name_;
     std::vector<NamedTemplate> further_templates_;
     std::shared_ptr<const TemplateSet> template_set_;
     std::shared_ptr<FrameSink> frame_sink_;
-    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots_ =
-        settings::SettingsState::default_key_slots();
 };
+
+// Publishes the current record with the change `edit` makes to a copy of it
+// (a state set up by hand: tools, benchmarks, tests).
+template <typename Edit>
+void edit_settings(DetectionState& state, Edit edit) {
+    settings::SettingsState record = *state.settings();
+    edit(record);
+    state.publish_settings(std::move(record));
+}
 
 }  // namespace detection

@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "imaging/template_paths.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace settings {
 namespace {
@@ -15,7 +15,7 @@ constexpr long long MAX_THREAD_COUNT = 16;
 // The range checks of the numeric texts: a value no run would accept is not
 // restored, so the window keeps its default instead.
 void check_threshold(const std::string& key, const std::string& text) {
-    if (!threshold_value_of(text)) {
+    if (!Threshold::is_valid(text)) {
         throw std::runtime_error(key + " 超出范围 0.1 到 1.0: " + text);
     }
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace settings {
 
@@ -32,7 +32,7 @@ inline constexpr std::array<char, KEY_SLOT_COUNT> KEY_SLOT_LETTERS = {'w', 'd', 
 // The part of the application state that the settings file mirrors, with the
 // defaults of a fresh start (thread_count is filled from the processor count).
 struct SettingsState {
-    std::string threshold = DEFAULT_THRESHOLD_TEXT;
+    std::string threshold = Threshold::FRESH_START_TEXT;
     std::string key_interval = "2.0";
     RegionTexts region;
     std::string selected_resolution = "1k";

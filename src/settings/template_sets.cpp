@@ -10,7 +10,7 @@
 #include "imaging/template_paths.h"
 #include "settings/config_backup.h"
 #include "settings/settings_file.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace settings {
 namespace {
@@ -34,7 +34,7 @@ std::optional<std::optional<std::string>> threshold_entry(const nlohmann::ordere
     } else if (value->is_number()) {
         text = value->dump();
     }
-    if (!threshold_value_of(text)) return std::optional<std::string>();
+    if (!Threshold::is_valid(text)) return std::optional<std::string>();
     return std::optional<std::string>(text);
 }
 

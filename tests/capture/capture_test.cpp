@@ -56,7 +56,7 @@ TEST(FrameRing, MemoryCapAndANewSizeDropTheOldest) {
 
 TEST(CaptureArm, GrabsOnItsOwnWhileIdleAndLeavesItToARun) {
     detection::DetectionState state;
-    state.set_region({"5", "6", "32", "24"});
+    edit_settings(state, [&](settings::SettingsState& s) { s.region = {"5", "6", "32", "24"}; });
     platform::fake::FakeScreen screen;
     detection::SystemClock clock;
     std::atomic<bool> run_active{false};
@@ -84,7 +84,7 @@ TEST(CaptureArm, GrabsOnItsOwnWhileIdleAndLeavesItToARun) {
 
 TEST(CaptureArm, ABadRegionIsReportedAndRetried) {
     detection::DetectionState state;
-    state.set_region({"0", "0", "abc", "24"});
+    edit_settings(state, [&](settings::SettingsState& s) { s.region = {"0", "0", "abc", "24"}; });
     platform::fake::FakeScreen screen;
     detection::SystemClock clock;
     CaptureArm arm(
@@ -92,7 +92,7 @@ TEST(CaptureArm, ABadRegionIsReportedAndRetried) {
     arm.arm();
     ASSERT_TRUE(test_support::wait_until([&] { return !arm.last_grab_error().empty(); }));
     EXPECT_EQ(arm.ring()->size(), 0u);
-    state.set_region({"0", "0", "16", "8"});
+    edit_settings(state, [&](settings::SettingsState& s) { s.region = {"0", "0", "16", "8"}; });
     ASSERT_TRUE(test_support::wait_until([&] { return arm.ring()->size() > 0; }));
     arm.disarm();
     EXPECT_FALSE(arm.armed());

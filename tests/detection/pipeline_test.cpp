@@ -213,7 +213,9 @@ TEST_F(CaptureTest, RegionChangedDuringTheRunDoesNotChangeItsFrames) {
     {
         RunThread capture(engine, run, capture_screen_thread);
         ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= 3; }));
-        h.state.set_region({"5", "6", "70", "80"});
+        edit_settings(h.state, [&](settings::SettingsState& s) {
+            s.region = {"5", "6", "70", "80"};
+        });
         const int seen = h.screen.grab_count();
         ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() >= seen + 5; }));
     }
@@ -302,7 +304,7 @@ TEST_F(MatchingTest, ThresholdIsReadForEveryFrame) {
     for (const Case c :
          {Case{"0.9", false}, Case{"0.1", true}, Case{"1.5", true}, Case{"1.0", false}}) {
         SCOPED_TRACE(c.threshold);
-        h.state.set_threshold(c.threshold);
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = c.threshold; });
         for (const MatchResult& result : match_frames(3, unrelated)) {
             EXPECT_EQ(result.match_found, c.found);
             // Far below the threshold the worker only proves it; the score
@@ -345,10 +347,10 @@ TEST_F(MatchingTest, UnchangedPictureGetsTheSameResultAndIsCountedAsSkipped) {
 TEST_F(MatchingTest, AThresholdTextThatStopsBeingValidKeepsTheRunOnTheLastValidOne) {
     RunThread worker(engine, run,
                      [](EngineContext& e, RunContext& r) { matching_thread(e, r, 0); });
-    h.state.set_threshold("0.95");
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = "0.95"; });
     for (const char* text : {"abc", "", "0.", "1.5"}) {
         SCOPED_TRACE(text);
-        h.state.set_threshold(text);
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = text; });
         push_frames(1, scene());
         const std::vector<MatchResult> results = take_results(1);
         ASSERT_EQ(results.size(), 1U);
@@ -397,7 +399,7 @@ TEST_F(MatchingTest, FailurePerFrameIsPrintedPausedAndMatchingResumes) {
         for (std::size_t i = pauses_before; i < pauses.size(); ++i) EXPECT_EQ(pauses[i], 0.1);
         EXPECT_EQ(run->result_queue.size(), 0U);
 
-        h.state.set_threshold("0.9");
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = "0.9"; });
         h.state.set_template(scene_template());
         push_frames(1, scene());
         const std::vector<MatchResult> results = take_results(1);

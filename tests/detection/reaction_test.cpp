@@ -106,7 +106,8 @@ TEST_F(DisplayTest, BannerFollowsTheBoxOnFoundResultsButAlwaysHidesOnNotFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ticked);
-        h.state.show_match_notification = c.ticked;
+        edit_settings(h.state,
+                      [&](settings::SettingsState& s) { s.show_match_notification = c.ticked; });
         const int from = static_cast<int>(h.view.events().size());
         run = std::make_shared<RunContext>(c.ticked ? 1 : 2);
         start();
@@ -148,8 +149,11 @@ TEST_F(DisplayTest, ScoreTextChangesOnlyWhenTheScoreMovesMoreThanOneHundredth) {
 }
 
 TEST_F(DisplayTest, PreviewOpensEmptyAtTheRegionSizeShowsMatchesAndClosesWhenUnticked) {
-    h.state.show_preview = true;
-    h.state.set_region({"100", "200", "321", "123"});  // as entered now
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = true; });
+    // The region as entered now (not the run's):
+    edit_settings(h.state, [&](settings::SettingsState& s) {
+        s.region = {"100", "200", "321", "123"};
+    });
     start();
     push_reported(1000.2, false, 0.5);
     ASSERT_TRUE(wait_until([&] { return h.view.has_event("window:resize:VOze:321x123"); }));
@@ -170,14 +174,14 @@ TEST_F(DisplayTest, PreviewOpensEmptyAtTheRegionSizeShowsMatchesAndClosesWhenUnt
     EXPECT_EQ(shown.at<cv::Vec3b>(20, 30), cv::Vec3b(0, 255, 0));           // rectangle corner
     EXPECT_EQ(shown.at<cv::Vec3b>(25, 38), scene().at<cv::Vec3b>(25, 38));  // inside untouched
 
-    h.state.show_preview = false;
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = false; });
     push_reported(1000.6, false, 0.5);
     ASSERT_TRUE(wait_until([&] { return h.view.has_event("window:destroy:VOze"); }));
     EXPECT_TRUE(h.view.open_windows().empty());
 }
 
 TEST_F(DisplayTest, StopClosesThePreviewAndHidesTheBanner) {
-    h.state.show_preview = true;
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = true; });
     start();
     push_reported(1000.2, true);
     ASSERT_TRUE(wait_until([&] { return h.view.alert_shown() && !h.view.open_windows().empty(); }));
@@ -190,8 +194,10 @@ TEST_F(DisplayTest, StopClosesThePreviewAndHidesTheBanner) {
 }
 
 TEST_F(DisplayTest, RegionTextThatIsNoNumberFailsThePreviewPerResult) {
-    h.state.show_preview = true;
-    h.state.set_region({"100", "200", "wide", "90"});
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = true; });
+    edit_settings(h.state, [&](settings::SettingsState& s) {
+        s.region = {"100", "200", "wide", "90"};
+    });
     start();
     push(1000.2, false, 0.5);
     ASSERT_TRUE(
@@ -231,7 +237,9 @@ TEST_F(DisplayTest, EveryReactionReachesBannerAndPlotBetweenStatusUpdates) {
     int run_id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        h.state.show_match_notification = c.banner_ticked;
+        edit_settings(h.state, [&](settings::SettingsState& s) {
+            s.show_match_notification = c.banner_ticked;
+        });
         h.keys.set_tap_result(c.tap);
         h.keys.set_release_result(c.release);
         const std::size_t scores_before = h.view.scores().size();

@@ -51,7 +51,7 @@ TEST_F(RunControlTest, ThreadCountIsClampedToOneToSixteen) {
     };
     for (const Case c : {Case{"0", 1}, Case{"-3", 1}, Case{"40", 16}, Case{" 3 ", 3}}) {
         SCOPED_TRACE(c.text);
-        h.state.set_thread_count(c.text);
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.thread_count = c.text; });
         make_control();
         control->toggle_matching();
         EXPECT_TRUE(h.view.has_event("status:多线程模式启动，使用 " + std::to_string(c.workers) +
@@ -74,7 +74,9 @@ TEST_F(RunControlTest, ATemplateLargerThanTheRegionIsRefusedAtTheStart) {
     for (const Case c :
          {Case{"15", "90", false}, Case{"120", "11", false}, Case{"16", "12", true}}) {
         SCOPED_TRACE(std::string(c.width) + "x" + c.height);
-        h.state.set_region({"100", "200", c.width, c.height});
+        edit_settings(h.state, [&](settings::SettingsState& s) {
+            s.region = {"100", "200", c.width, c.height};
+        });
         if (!c.starts) h.view.dismiss_dialog();  // answered at once, as the player would
         make_control();
         control->toggle_matching();
@@ -104,8 +106,8 @@ TEST(DetectionStateTest, AThresholdTextThatStopsBeingValidLeavesTheLastValidOne)
          {Step{"0.5", 0.5}, Step{"0.", 0.5}, Step{"", 0.5}, Step{"abc", 0.5}, Step{"1.5", 0.5},
           Step{"0.09", 0.5}, Step{"nan", 0.5}, Step{"0.1", 0.1}, Step{"1.0", 1.0}}) {
         SCOPED_TRACE(step.text);
-        state.set_threshold(step.text);
-        EXPECT_EQ(state.threshold(), step.text);  // the text itself as typed
+        edit_settings(state, [&](settings::SettingsState& s) { s.threshold = step.text; });
+        EXPECT_EQ(state.settings()->threshold, step.text);  // the text itself as typed
         EXPECT_DOUBLE_EQ(state.usable_threshold(), step.usable);
     }
 }
@@ -113,7 +115,7 @@ TEST(DetectionStateTest, AThresholdTextThatStopsBeingValidLeavesTheLastValidOne)
 TEST_F(RunControlTest, ThreadCountThatIsNoWholeNumberFailsTheStart) {
     for (const char* text : {"abc", "2.5", ""}) {
         SCOPED_TRACE(text);
-        h.state.set_thread_count(text);
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.thread_count = text; });
         make_control();
         control->toggle_matching();
         EXPECT_EQ(h.view.status(), std::string("启动多线程匹配失败: '") + text + "' 不是整数");
@@ -128,41 +130,41 @@ TEST_F(RunControlTest, ThreadCountThatIsNoWholeNumberFailsTheStart) {
 TEST_F(RunControlTest, ValidationRunsOnTheCaptureThreadAfterTheStart) {
     struct Case {
         const char* what;
-        void (*apply)(DetectionState&);
+        void (*apply)(settings::SettingsState&);
         std::string refusal;  // empty: the inputs pass
     };
     const Case cases[] = {
-        {"threshold 0.1", [](DetectionState& s) { s.set_threshold("0.1"); }, ""},
-        {"threshold 1.0", [](DetectionState& s) { s.set_threshold("1.0"); }, ""},
-        {"threshold 0.09", [](DetectionState& s) { s.set_threshold("0.09"); },
+        {"threshold 0.1", [](settings::SettingsState& s) { s.threshold = "0.1"; }, ""},
+        {"threshold 1.0", [](settings::SettingsState& s) { s.threshold = "1.0"; }, ""},
+        {"threshold 0.09", [](settings::SettingsState& s) { s.threshold = "0.09"; },
          "阈值必须在0.1到1.0之间"},
-        {"threshold 1.01", [](DetectionState& s) { s.set_threshold("1.01"); },
+        {"threshold 1.01", [](settings::SettingsState& s) { s.threshold = "1.01"; },
          "阈值必须在0.1到1.0之间"},
-        {"threshold abc", [](DetectionState& s) { s.set_threshold("abc"); },
+        {"threshold abc", [](settings::SettingsState& s) { s.threshold = "abc"; },
          "阈值: 'abc' 不是数字"},
         {"x -100",
-         [](DetectionState& s) {
-             s.set_region({"-100", "200", "120", "90"});
+         [](settings::SettingsState& s) {
+             s.region = {"-100", "200", "120", "90"};
          },
          ""},
         {"width 0",
-         [](DetectionState& s) {
-             s.set_region({"0", "0", "0", "90"});
+         [](settings::SettingsState& s) {
+             s.region = {"0", "0", "0", "90"};
          },
          "宽度和高度必须大于0"},
         {"height 1.5",
-         [](DetectionState& s) {
-             s.set_region({"0", "0", "120", "1.5"});
+         [](settings::SettingsState& s) {
+             s.region = {"0", "0", "120", "1.5"};
          },
          "区域高度: '1.5' 不是整数"},
-        {"key interval 0", [](DetectionState& s) { s.set_key_interval("0"); }, ""},
-        {"key interval -0.5", [](DetectionState& s) { s.set_key_interval("-0.5"); },
+        {"key interval 0", [](settings::SettingsState& s) { s.key_interval = "0"; }, ""},
+        {"key interval -0.5", [](settings::SettingsState& s) { s.key_interval = "-0.5"; },
          "按键间隔时间不能为负数"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EngineHarness fresh;
-        c.apply(fresh.state);
+        edit_settings(fresh.state, c.apply);
         RunControl run_control(fresh.services(fresh.system_clock));
         run_control.toggle_matching();
         const std::string started = "多线程模式启动，使用 2 个匹配线程";
@@ -189,7 +191,8 @@ TEST_F(RunControlTest, ValidationRunsOnTheCaptureThreadAfterTheStart) {
 }
 
 TEST_F(RunControlTest, StopDisablesTheButtonAndCleansUpFiveHundredMillisecondsLater) {
-    h.state.show_preview = true;  // so there is a window and a banner to clear
+    // So there is a window and a banner to clear.
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = true; });
     make_control();
     control->toggle_matching();
     ASSERT_TRUE(wait_until([&] { return h.view.alert_shown() && !h.view.open_windows().empty(); }));
@@ -250,7 +253,7 @@ TEST_F(RunControlTest, StopDisablesTheButtonAndCleansUpFiveHundredMillisecondsLa
 }
 
 TEST_F(RunControlTest, ARunRefusedByValidationCanBeFollowedAtOnceByAGoodOne) {
-    h.state.set_threshold("0.09");
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = "0.09"; });
     make_control();
     control->toggle_matching();
     ASSERT_TRUE(wait_until([&] { return !h.view.dialogs().empty(); }));
@@ -259,7 +262,7 @@ TEST_F(RunControlTest, ARunRefusedByValidationCanBeFollowedAtOnceByAGoodOne) {
 
     // The refused run's workers may still be waiting on their queue: the new
     // run must keep its own state whatever they do when they end.
-    h.state.set_threshold("0.5");
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.threshold = "0.5"; });
     control->toggle_matching();
     ASSERT_TRUE(wait_until([&] { return h.screen.grab_count() > 5; }));
     ASSERT_TRUE(wait_until([&] { return control->live_thread_count() == 2 + 2; }));
@@ -269,7 +272,7 @@ TEST_F(RunControlTest, ARunRefusedByValidationCanBeFollowedAtOnceByAGoodOne) {
 }
 
 TEST_F(RunControlTest, ClosingReleasesABlockedDialogAndJoinsEveryThread) {
-    h.state.set_key_interval("-1");
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.key_interval = "-1"; });
     make_control();
     control->toggle_matching();
     ASSERT_TRUE(wait_until([&] { return !h.view.dialogs().empty(); }));

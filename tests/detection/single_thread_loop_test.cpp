@@ -17,7 +17,9 @@ using test_support::wait_until;
 
 class SingleThreadLoopTest : public ::testing::Test {
   protected:
-    SingleThreadLoopTest() { h.state.use_multithread = false; }
+    SingleThreadLoopTest() {
+        edit_settings(h.state, [&](settings::SettingsState& s) { s.use_multithread = false; });
+    }
 
     void start(Clock& clock) {
         control = std::make_unique<RunControl>(h.services(clock));
@@ -78,7 +80,7 @@ TEST_F(SingleThreadLoopTest, FailedGrabEveryFrameIsShownAndRetriedOnceASecond) {
 }
 
 TEST_F(SingleThreadLoopTest, PreviewShowsTheRegionLiveAtTheSizeReadAtTheStart) {
-    h.state.show_preview = true;
+    edit_settings(h.state, [&](settings::SettingsState& s) { s.show_preview = true; });
     // The template shows for 300 ms, then noise for 300 ms, and so on. Phases in time rather
     // than alternate frames: the preview shows at most one frame per interval, and when noise
     // takes longer to match than the template (slow builds), alternate frames alias so that
@@ -91,7 +93,10 @@ TEST_F(SingleThreadLoopTest, PreviewShowsTheRegionLiveAtTheSizeReadAtTheStart) {
     });
     start(h.system_clock);
     ASSERT_TRUE(wait_until([&] { return h.view.count_events("window:show:VOze") >= 1; }));
-    h.state.set_region({"0", "0", "500", "500"});  // the running loop keeps its region
+    // The running loop keeps its region.
+    edit_settings(h.state, [&](settings::SettingsState& s) {
+        s.region = {"0", "0", "500", "500"};
+    });
     bool saw_marked = false;
     bool saw_plain = false;
     ASSERT_TRUE(wait_until([&] {

@@ -225,7 +225,8 @@ TEST(SetDecision, RepeatedPictureReusesTheDecisionOnlyUnderTheSameSet) {
 enum class Mode { Pipeline, SingleThread };
 
 void run_on(EngineHarness& h, Mode mode, Shown shown) {
-    h.state.use_multithread = mode == Mode::Pipeline;
+    edit_settings(h.state,
+                  [&](settings::SettingsState& s) { s.use_multithread = mode == Mode::Pipeline; });
     h.state.set_template(DUNK_THEN_FREE_THROW[0].image);
     h.state.set_further_templates("扣篮", {DUNK_THEN_FREE_THROW[1]});
     h.screen.set_painter([shown](int, const Grab&) { return picture(shown); });
@@ -284,7 +285,9 @@ TEST_P(TemplateSetRunTest, NeitherTemplateTriggersNothing) {
 // One template, as before the set: no line and no tooltip about templates.
 TEST_P(TemplateSetRunTest, ASingleTemplateReportsExactlyAsBefore) {
     EngineHarness h;
-    h.state.use_multithread = GetParam() == Mode::Pipeline;
+    edit_settings(h.state, [&](settings::SettingsState& s) {
+        s.use_multithread = GetParam() == Mode::Pipeline;
+    });
     RunControl control(h.services(h.manual_clock));
     control.toggle_matching();
     EXPECT_TRUE(wait_until([&] { return presses(h) == 1 && h.screen.grab_count() >= 5; }));

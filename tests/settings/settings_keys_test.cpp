@@ -2,6 +2,7 @@
 // restored, saved, and refused with the file kept aside, by the same row.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_operations.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 #include "settings_test_support.h"
 #include "support/recording_console.h"
 
@@ -112,8 +113,40 @@ TEST(SettingsKeys, EveryKeyIsRestoredSavedAndRefusedByItsRow) {
 }
 
 TEST(SettingsKeys, TheDefaultThresholdIsOneValueInTheRange) {
-    EXPECT_EQ(SettingsState{}.threshold, DEFAULT_THRESHOLD_TEXT);
-    EXPECT_EQ(threshold_value_of(DEFAULT_THRESHOLD_TEXT), DEFAULT_THRESHOLD);
+    EXPECT_EQ(SettingsState{}.threshold, Threshold::fresh_start().text());
+    const std::optional<Threshold> read = Threshold::of_text(Threshold::FRESH_START_TEXT);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, Threshold::fresh_start());
+    EXPECT_DOUBLE_EQ(read->value(), Threshold::FRESH_START_VALUE);
+}
+
+TEST(ThresholdValue, ReadsOnlyNumbersInTheRangeAndKeepsTheirText) {
+    struct ThresholdCase {
+        const char* text;
+        std::optional<double> value;  // nothing: no threshold
+    };
+    for (const ThresholdCase c : {
+             ThresholdCase{"0.1", 0.1},
+             ThresholdCase{"1.0", 1.0},
+             ThresholdCase{"0.875", 0.875},
+             ThresholdCase{"1", 1.0},
+             ThresholdCase{"0.09", std::nullopt},
+             ThresholdCase{"1.01", std::nullopt},
+             ThresholdCase{"-0.5", std::nullopt},
+             ThresholdCase{"nan", std::nullopt},
+             ThresholdCase{"abc", std::nullopt},
+             ThresholdCase{"", std::nullopt},
+         }) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Threshold> read = Threshold::of_text(c.text);
+        ASSERT_EQ(read.has_value(), c.value.has_value());
+        EXPECT_EQ(Threshold::is_valid(c.text), c.value.has_value());
+        if (!read) continue;
+        EXPECT_DOUBLE_EQ(read->value(), *c.value);
+        EXPECT_EQ(read->text(), c.text);  // as typed: "1" stays "1"
+        EXPECT_GE(read->value(), Threshold::MIN);
+        EXPECT_LE(read->value(), Threshold::MAX);
+    }
 }
 
 // The window refuses a value the table accepts (an unknown key name): the

@@ -23,21 +23,25 @@ namespace app {
 
 using std_text::to_std;
 
+settings::SettingsState ScreenMatcherGUI::run_settings() const {
+    settings::SettingsState record = settings_state();
+    // The run sees the entry as typed: its own check refuses a start on a text
+    // that is no threshold, and a running one keeps its last valid threshold
+    // while the player types.
+    record.threshold = to_std(state_.threshold.text());
+    return record;
+}
+
+void ScreenMatcherGUI::publish_settings() {
+    detection_->state.publish_settings(run_settings());
+}
+
 void ScreenMatcherGUI::publish_state() {
     detection::DetectionState& state = detection_->state;
-    state.set_threshold(to_std(state_.threshold.text()));
-    state.set_region(
-        settings::RegionTexts{to_std(state_.region[0].text()), to_std(state_.region[1].text()),
-                              to_std(state_.region[2].text()), to_std(state_.region[3].text())});
-    state.set_key_interval(to_std(state_.key_interval));
-    state.set_thread_count(to_std(state_.thread_count));
+    publish_settings();
     state.set_template_path(to_std(state_.template_path));
     state.set_template(state_.template_image);
     publish_template_set();
-    state.set_key_slots(state_.key_slots);
-    state.use_multithread = state_.use_multithread;
-    state.show_preview = widgets_.show_preview_check->isChecked();
-    state.show_match_notification = widgets_.show_match_notification_check->isChecked();
 }
 
 RunToggleResult ScreenMatcherGUI::toggle_matching() {
@@ -81,7 +85,7 @@ std::optional<QString> ScreenMatcherGUI::start_refusal() {
     }
     // The other values no run can use (region, key interval), in the run's
     // own words, before the status could say that a run starts.
-    if (const auto fault = detection::input_fault(detection_->state)) return refuse(to_q(*fault));
+    if (const auto fault = detection::input_fault(run_settings())) return refuse(to_q(*fault));
     // A region not wholly on the desktop would fail every grab of the run.
     if (const auto off_desktop = region_outside_desktop(region_texts(), services_)) {
         set_status(*off_desktop);

@@ -17,7 +17,7 @@
 #include "detection/template_set.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 #include "ui/message_dialogs.h"
 #include "ui/path_text.h"
 
@@ -128,8 +128,10 @@ void ScreenMatcherGUI::publish_template_set() {
     for (const LoadedFurtherTemplate& templ : state_.template_set.further) {
         if (!templ.image) continue;
         // Without a usable threshold of its own, the template reacts at the first's.
-        further.push_back(
-            {templ.entry.name, templ.image, settings::threshold_value_of(templ.entry.threshold)});
+        const std::optional<settings::Threshold> own =
+            settings::Threshold::of_text(templ.entry.threshold);
+        further.push_back({templ.entry.name, templ.image,
+                           own ? std::optional<double>(own->value()) : std::nullopt});
     }
     detection_->state.set_further_templates(first_template_name(state_.template_set.preferences),
                                             std::move(further));

@@ -75,7 +75,9 @@ void capture_frames(EngineContext& engine, RunContext& run, const platform::Desk
 void capture_screen_thread(EngineContext& engine, RunContext& run) {
     EngineServices& s = engine.services;
     try {
-        if (!validate_inputs(s.state, s.view)) {
+        // One record for the check and the run: the region holds for the whole run.
+        const std::shared_ptr<const settings::SettingsState> settings = s.state.settings();
+        if (!validate_inputs(*settings, s.view)) {
             run.stop();
             if (engine.run_state.end_run_from_thread(run.id)) {
                 s.view.set_start_button_text("开启识别");
@@ -83,8 +85,7 @@ void capture_screen_thread(EngineContext& engine, RunContext& run) {
             }
             return;
         }
-        const platform::DesktopRect region =
-            read_region(s.state.region());  // holds for the whole run
+        const platform::DesktopRect region = read_region(settings->region);
         const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
         GrabTrigger trigger = open_grab_trigger(engine, region, FRAME_PERIOD_S);
         capture_frames(engine, run, region, *grabber, trigger);

@@ -24,7 +24,7 @@ double latency_ms_since(double frame_s, double event_s) {
 void announce_reaction(EngineContext& engine, const MatchResult& found, keys::BackKeyTap tap,
                        double tap_start_s) {
     EngineServices& s = engine.services;
-    if (s.state.show_match_notification.load()) {
+    if (s.state.settings()->show_match_notification) {
         s.view.set_alert_text(banner_text(found.templates.get(), found.template_index));
         s.view.show_alert_for_reaction();
     }

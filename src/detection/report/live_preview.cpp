@@ -5,7 +5,7 @@ namespace detection {
 void LivePreview::update(EngineContext& engine, const std::function<cv::Size()>& window_size,
                          const cv::Mat& image, double now_s) {
     DetectionView& view = engine.services.view;
-    if (!engine.services.state.show_preview.load()) {
+    if (!engine.services.state.settings()->show_preview) {
         if (window_created_) {
             view.destroy_window(PREVIEW_WINDOW_NAME);
             window_created_ = false;

@@ -18,7 +18,7 @@ namespace {
 
 // The preview window takes the region size entered at the moment it opens.
 cv::Size entered_region_size(const DetectionState& state) {
-    const settings::RegionTexts region = state.region();
+    const settings::RegionTexts region = state.settings()->region;
     return {required_int(region.width), required_int(region.height)};
 }
 

@@ -24,7 +24,7 @@ void StatusUpdater::maybe_update(EngineContext& engine, const Sample& sample, do
     if (sample.found) {
         view.set_status_text("找到匹配! 屏幕坐标: (" + std::to_string(sample.screen.x) + ", " +
                              std::to_string(sample.screen.y) + ")");
-        if (engine.services.state.show_match_notification.load()) view.show_alert();
+        if (engine.services.state.settings()->show_match_notification) view.show_alert();
     } else {
         const platform::DesktopRect& r = sample.region;
         view.set_status_text("搜索中... 区域: (" + std::to_string(r.x) + ", " +

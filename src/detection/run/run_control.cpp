@@ -84,11 +84,13 @@ void RunControl::start_run() {
         s.view.show_input_error(message);
         return;
     }
+    // The record the run starts with: its region, mode and worker count.
+    const std::shared_ptr<const settings::SettingsState> settings = s.state.settings();
     // Every template of the set must fit: one that cannot would fail each frame.
     const std::shared_ptr<const TemplateSet> templates = s.state.template_set();
     for (std::size_t i = 0; templates && i < templates->size(); ++i) {
         const NamedTemplate& templ = (*templates)[i];
-        auto too_large = template_larger_than_region(*templ.image, s.state.region());
+        auto too_large = template_larger_than_region(*templ.image, settings->region);
         if (!too_large) continue;
         if (i > 0) *too_large = templ.name + ": " + *too_large;
         s.view.set_status_text(*too_large);
@@ -117,8 +119,8 @@ void RunControl::start_run() {
             console.print_line(text);
             view.show_run_failure(std::move(text));
         });
-    if (s.state.use_multithread.load()) {
-        start_multithread_matching();
+    if (settings->use_multithread) {
+        start_multithread_matching(settings->thread_count);
         return;
     }
     try {
@@ -128,10 +130,10 @@ void RunControl::start_run() {
     }
 }
 
-void RunControl::start_multithread_matching() {
+void RunControl::start_multithread_matching(const std::string& thread_count) {
     EngineServices& s = engine_.services;
     try {
-        const long long wanted = required_whole_number(s.state.thread_count());
+        const long long wanted = required_whole_number(thread_count);
         const int count = static_cast<int>(
             std::clamp<long long>(wanted, MIN_MATCHING_THREADS, MAX_MATCHING_THREADS));
         matching_threads_ = count;

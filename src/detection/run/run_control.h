@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,7 +85,8 @@ class RunControl {
 
     void start_run();
     void stop_run();
-    void start_multithread_matching();
+    // `thread_count`: the workers the record asks for (clamped to 1..16).
+    void start_multithread_matching(const std::string& thread_count);
     void fail_start(const std::string& description);
     void spawn(const std::shared_ptr<RunContext>& run, platform::ThreadRole role,
                std::function<void(EngineContext&, RunContext&)> body);

@@ -81,9 +81,11 @@ void handle_frame(EngineContext& engine, const platform::DesktopRect& region,
         engine, [&region] { return cv::Size(region.width, region.height); }, image, now_s);
 }
 
-void run_loop(EngineContext& engine, RunContext& run) {
+// `settings`: the record the run was checked against; its region holds for
+// the whole run.
+void run_loop(EngineContext& engine, RunContext& run, const settings::SettingsState& settings) {
     EngineServices& s = engine.services;
-    const platform::DesktopRect region = read_region(s.state.region());
+    const platform::DesktopRect region = read_region(settings.region);
     const std::unique_ptr<platform::ScreenGrabber> grabber = s.open_grabber();
     if (const std::shared_ptr<const cv::Mat> templ = s.state.current_template()) {
         s.view.set_status_text("模板大小: " + std::to_string(templ->cols) + "x" +
@@ -119,8 +121,9 @@ void screen_template_matching(EngineContext& engine, RunContext& run) {
     EngineServices& s = engine.services;
     try {
         if (!s.state.current_template()) throw TemplateMissing();
-        if (validate_inputs(s.state, s.view)) {
-            run_loop(engine, run);
+        const std::shared_ptr<const settings::SettingsState> settings = s.state.settings();
+        if (validate_inputs(*settings, s.view)) {
+            run_loop(engine, run, *settings);
         } else {
             run.stop();
         }

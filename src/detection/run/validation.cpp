@@ -4,7 +4,7 @@
 #include <string>
 
 #include "detection/required_number.h"
-#include "settings/threshold_range.h"
+#include "settings/threshold.h"
 
 namespace detection {
 namespace {
@@ -38,24 +38,24 @@ std::optional<std::string> region_fault(const settings::RegionTexts& region) {
     return std::nullopt;
 }
 
-std::optional<std::string> input_fault(const DetectionState& state) {
+std::optional<std::string> input_fault(const settings::SettingsState& settings) {
     std::optional<std::string> fault;
-    const double threshold = read_field("阈值", state.threshold(), required_decimal, fault);
+    const double threshold = read_field("阈值", settings.threshold, required_decimal, fault);
     if (fault) return fault;
     // Written so that NaN is refused as well.
-    if (!(threshold >= settings::MIN_THRESHOLD && threshold <= settings::MAX_THRESHOLD)) {
+    if (!(threshold >= settings::Threshold::MIN && threshold <= settings::Threshold::MAX)) {
         return "阈值必须在0.1到1.0之间";
     }
-    if (auto region = region_fault(state.region())) return region;
+    if (auto region = region_fault(settings.region)) return region;
     const double key_interval =
-        read_field("按键间隔", state.key_interval(), required_decimal, fault);
+        read_field("按键间隔", settings.key_interval, required_decimal, fault);
     if (fault) return fault;
     if (!(key_interval >= 0.0)) return "按键间隔时间不能为负数";
     return std::nullopt;
 }
 
-bool validate_inputs(const DetectionState& state, DetectionView& view) {
-    const std::optional<std::string> fault = input_fault(state);
+bool validate_inputs(const settings::SettingsState& settings, DetectionView& view) {
+    const std::optional<std::string> fault = input_fault(settings);
     if (!fault) return true;
     view.show_input_error(*fault);
     return false;

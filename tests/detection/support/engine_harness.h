@@ -45,8 +45,10 @@ struct EngineHarness {
     EngineHarness() {
         state.set_template_path("model/1k.png");
         state.set_template(scene_template());
-        state.set_region({"100", "200", "120", "90"});
-        state.set_thread_count("2");
+        edit_settings(state, [&](settings::SettingsState& s) {
+            s.region = {"100", "200", "120", "90"};
+        });
+        edit_settings(state, [&](settings::SettingsState& s) { s.thread_count = "2"; });
         screen.set_painter([](int, const Grab&) { return scene(); });
     }
 

@@ -35,7 +35,9 @@ TEST(EngineX11, RunFindsTheTemplateThatAnotherClientShowsAndReacts) {
 
     EngineHarness h;
     h.state.set_template(std::make_shared<const cv::Mat>(templ));
-    h.state.set_region({"380", "280", "120", "90"});
+    edit_settings(h.state, [&](settings::SettingsState& s) {
+        s.region = {"380", "280", "120", "90"};
+    });
     h.keys.hold({{"d_key", "alpha.d", "字母 d", "d", "alpha"}});
     RunControl control({h.state, h.view, h.scheduler, h.keys, h.console, h.system_clock,
                         [] { return platform::open_screen_grabber(); }});

@@ -60,8 +60,10 @@ class GrabOnChangeTest : public ::testing::Test {
     explicit GrabOnChangeTest(
         test_support::DamageExtension damage = test_support::DamageExtension::Present)
         : server_("800x600x24", damage), display_(server_.display_name()) {
-        h.state.set_region({std::to_string(LEFT), std::to_string(TOP), std::to_string(WIDTH),
-                            std::to_string(HEIGHT)});
+        edit_settings(h.state, [&](settings::SettingsState& s) {
+            s.region = {std::to_string(LEFT), std::to_string(TOP), std::to_string(WIDTH),
+                        std::to_string(HEIGHT)};
+        });
     }
 
     // The real grabber (counted) and the real change watch.
