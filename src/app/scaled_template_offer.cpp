@@ -20,7 +20,7 @@ std::optional<QString> offer_template_from_1k(const fs::path& config_file,
                                               const std::string& resolution,
                                               ui::MessageDialogs& dialogs) {
     const auto known = imaging::game_resolution(resolution);
-    if (!known || known->index == imaging::REFERENCE_RESOLUTION.index) return std::nullopt;
+    if (!known || known->id == imaging::REFERENCE_RESOLUTION.id) return std::nullopt;
     std::optional<std::string> target;
     std::optional<std::string> source;
     try {

@@ -26,6 +26,7 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "common/number_text.h"
+#include "imaging/game_resolution.h"
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
@@ -142,12 +143,10 @@ void ScreenMatcherGUI::bind_widgets() {
     const settings::SettingsState defaults;
 
     // Resolution: the radio buttons reflect resolution_option; a click switches.
-    w.resolution_1k->setChecked(true);
-    const std::array<std::pair<QRadioButton*, const char*>, 3> radios = {
-        {{w.resolution_1k, "1k"}, {w.resolution_2k, "2k"}, {w.resolution_4k, "4k"}}};
-    for (const auto& [radio, value] : radios) {
-        const QString resolution = QString::fromLatin1(value);
-        connect(radio, &QRadioButton::clicked, this, [this, resolution] {
+    w.resolution_radios[imaging::REFERENCE_RESOLUTION.index]->setChecked(true);
+    for (const imaging::GameResolution& row : imaging::GAME_RESOLUTIONS) {
+        const QString resolution = std_text::name_to_q(row.name);
+        connect(w.resolution_radios[row.index], &QRadioButton::clicked, this, [this, resolution] {
             state_.resolution_option = resolution;
             update_resolution();
             offer_scaled_template();

@@ -11,8 +11,9 @@ std::optional<std::size_t> template_path_index(const std::string& resolution) {
 }
 
 std::optional<std::string> default_template_path(const std::string& resolution) {
-    if (!template_path_index(resolution)) return std::nullopt;
-    return "model/" + resolution + ".png";
+    const auto known = game_resolution(resolution);
+    if (!known) return std::nullopt;
+    return std::string(known->default_template_path);
 }
 
 std::optional<std::string> template_path_for(const std::optional<std::string>& configured,

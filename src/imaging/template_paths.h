@@ -12,8 +12,8 @@ namespace imaging {
 // (GAME_RESOLUTIONS: "1k" 0, "2k" 1, "4k" 2); nothing for another text.
 std::optional<std::size_t> template_path_index(const std::string& resolution);
 
-// The template path of a resolution when the settings name none:
-// "model/<resolution>.png"; nothing for an unknown resolution.
+// The template path of a resolution when the settings name none
+// (GAME_RESOLUTIONS: "model/1k.png", ...); nothing for an unknown resolution.
 std::optional<std::string> default_template_path(const std::string& resolution);
 
 // The path a resolution's template is at: `configured` (the settings file's

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "imaging/game_resolution.h"
 #include "settings/threshold.h"
 
 namespace settings {
@@ -35,7 +36,7 @@ struct SettingsState {
     std::string threshold = Threshold::FRESH_START_TEXT;
     std::string key_interval = "2.0";
     RegionTexts region;
-    std::string selected_resolution = "1k";
+    std::string selected_resolution{imaging::REFERENCE_RESOLUTION.name};
     bool use_multithread = true;
     std::string thread_count = "1";
     std::string match_method = "cv2.TM_SQDIFF_NORMED";

@@ -15,9 +15,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/control/std_text.h"
 #include "app/icon_file.h"
 #include "app/score_plot_widget.h"
 #include "common/console.h"
+#include "imaging/game_resolution.h"
 #include "ui/theme.h"
 
 namespace app {
@@ -103,13 +105,15 @@ QGroupBox* create_template_group(ControlLayout& w, QWidget* parent) {
     auto* resolution_row = row_layout();
     resolution_row->addWidget(new QLabel(QStringLiteral("游戏 分辨率选择:"), group));
     w.resolution_group = new QButtonGroup(group);
-    w.resolution_1k = new QRadioButton(QStringLiteral("1K"), group);
-    w.resolution_2k = new QRadioButton(QStringLiteral("2K"), group);
-    w.resolution_4k = new QRadioButton(QStringLiteral("4K"), group);
-    for (QRadioButton* radio : {w.resolution_1k, w.resolution_2k, w.resolution_4k}) {
+    for (const imaging::GameResolution& resolution : imaging::GAME_RESOLUTIONS) {
+        auto* radio = new QRadioButton(std_text::name_to_q(resolution.label), group);
+        w.resolution_radios[resolution.index] = radio;
         w.resolution_group->addButton(radio);
         resolution_row->addWidget(radio);
     }
+    w.resolution_1k = w.resolution_radios[0];
+    w.resolution_2k = w.resolution_radios[1];
+    w.resolution_4k = w.resolution_radios[2];
     resolution_row->addStretch(1);
     w.capture_template_btn = new QPushButton(QStringLiteral("截取模板"), group);
     w.cancel_capture_btn = new QPushButton(QStringLiteral("取消截取"), group);

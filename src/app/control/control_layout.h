@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "imaging/game_resolution.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -30,6 +32,8 @@ struct ControlLayout {
     QWidget* content = nullptr;
     // Resolution row
     QButtonGroup* resolution_group = nullptr;
+    // One per game resolution, in the table's order (imaging::GAME_RESOLUTIONS).
+    std::array<QRadioButton*, imaging::GAME_RESOLUTIONS.size()> resolution_radios{};
     QRadioButton* resolution_1k = nullptr;
     QRadioButton* resolution_2k = nullptr;
     QRadioButton* resolution_4k = nullptr;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "imaging/game_resolution.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
 #include "imaging/template_scaling.h"
@@ -48,8 +49,9 @@ LoadedTemplateSet load_template_set(const fs::path& preferences_file,
 }
 
 int scale_template_set_from_1k(const fs::path& preferences_file, const std::string& resolution) {
-    if (resolution == "1k") return 0;
-    const LoadedTemplateSet source = load_template_set(preferences_file, "1k");
+    const std::string reference(imaging::REFERENCE_RESOLUTION.name);
+    if (resolution == reference) return 0;
+    const LoadedTemplateSet source = load_template_set(preferences_file, reference);
     settings::TemplateSetPreferences target =
         settings::template_set_preferences(preferences_file, resolution);
     const fs::path working_dir = fs::current_path();
