@@ -87,21 +87,23 @@ ScreenMatcherGUI::~ScreenMatcherGUI() {
 }
 
 void ScreenMatcherGUI::init_variables() {
-    const settings::SettingsState defaults;
+    settings::SettingsState defaults;
+    defaults.thread_count = settings::default_thread_count(QThread::idealThreadCount());
+    state_.record = defaults;
+    // The record's region follows the region texts, before any watcher of
+    // the window sees a write.
+    for (std::size_t i = 0; i < state_.region.size(); ++i) {
+        connect(&state_.region[i], &ui::TextVariable::written, this,
+                [this, i](const QString& text) {
+                    settings::region_text(state_.record.region, i) = to_std(text);
+                });
+    }
     state_.threshold.set_text(to_q(defaults.threshold));
-    state_.saved_threshold = to_q(defaults.threshold);
-    const std::array<std::string, 4> region = {defaults.region.x, defaults.region.y,
-                                               defaults.region.width, defaults.region.height};
-    for (std::size_t i = 0; i < region.size(); ++i) state_.region[i].set_text(to_q(region[i]));
-    state_.key_interval = to_q(defaults.key_interval);
-    state_.resolution_option = to_q(defaults.selected_resolution);
+    for (std::size_t i = 0; i < state_.region.size(); ++i) {
+        state_.region[i].set_text(to_q(settings::region_text(defaults.region, i)));
+    }
     state_.template_path.clear();
     state_.template_image.reset();
-    state_.use_multithread = defaults.use_multithread;
-    state_.thread_count = to_q(settings::default_thread_count(QThread::idealThreadCount()));
-    state_.match_method = to_q(defaults.match_method);
-    state_.auto_update_region = defaults.auto_update_region;
-    state_.key_slots = settings::SettingsState::default_key_slots();
 }
 
 void ScreenMatcherGUI::setup_basketball_theme() {
@@ -140,14 +142,13 @@ void ScreenMatcherGUI::create_widgets() {
 
 void ScreenMatcherGUI::bind_widgets() {
     const ControlLayout& w = widgets_;
-    const settings::SettingsState defaults;
 
-    // Resolution: the radio buttons reflect resolution_option; a click switches.
+    // Resolution: the radio buttons reflect the record's; a click switches.
     w.resolution_radios[imaging::REFERENCE_RESOLUTION.index]->setChecked(true);
     for (const imaging::GameResolution& row : imaging::GAME_RESOLUTIONS) {
         const QString resolution = std_text::name_to_q(row.name);
         connect(w.resolution_radios[row.index], &QRadioButton::clicked, this, [this, resolution] {
-            state_.resolution_option = resolution;
+            state_.record.selected_resolution = to_std(resolution);
             update_resolution();
             offer_scaled_template();
         });
@@ -195,12 +196,12 @@ void ScreenMatcherGUI::bind_widgets() {
     }
     connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });
 
-    w.use_w_key_check->setChecked(state_.key_slots[0].enabled);
+    w.use_w_key_check->setChecked(state_.record.key_slots[0].enabled);
     connect(w.use_w_key_check, &QCheckBox::toggled, this, [this](bool checked) {
-        state_.key_slots[0].enabled = checked;
+        state_.record.key_slots[0].enabled = checked;
         publish_state();
     });
-    w.w_key_display_label->setText(to_q(state_.key_slots[0].display));
+    w.w_key_display_label->setText(to_q(state_.record.key_slots[0].display));
     connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
     bind_action_keys();
 
@@ -209,12 +210,21 @@ void ScreenMatcherGUI::bind_widgets() {
     connect(w.show_region_preview_check, &QCheckBox::clicked, this,
             [this] { toggle_region_preview(); });
 
-    w.show_preview_check->setChecked(defaults.show_preview);
-    w.show_match_notification_check->setChecked(defaults.show_match_notification);
-    connect(w.show_preview_check, &QCheckBox::toggled, this, [this] { publish_settings(); });
-    connect(w.show_match_notification_check, &QCheckBox::toggled, this,
-            [this] { publish_settings(); });
-    w.show_region_preview_check->setChecked(defaults.show_region_preview);
+    // The three boxes write the record, whoever ticks them (the player or
+    // the restore).
+    w.show_preview_check->setChecked(state_.record.show_preview);
+    w.show_match_notification_check->setChecked(state_.record.show_match_notification);
+    connect(w.show_preview_check, &QCheckBox::toggled, this, [this](bool checked) {
+        state_.record.show_preview = checked;
+        publish_settings();
+    });
+    connect(w.show_match_notification_check, &QCheckBox::toggled, this, [this](bool checked) {
+        state_.record.show_match_notification = checked;
+        publish_settings();
+    });
+    w.show_region_preview_check->setChecked(state_.record.show_region_preview);
+    connect(w.show_region_preview_check, &QCheckBox::toggled, this,
+            [this](bool checked) { state_.record.show_region_preview = checked; });
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {
@@ -250,7 +260,7 @@ void ScreenMatcherGUI::validate_threshold() {
 
 void ScreenMatcherGUI::validate_and_update() {
     keep_windows_off_region();
-    if (is_running() && state_.auto_update_region) {
+    if (is_running() && state_.record.auto_update_region) {
         apply_region();
     }
     if (widgets_.show_region_preview_check->isChecked()) {

@@ -132,7 +132,7 @@ class ScreenMatcherGUI : public QObject {
     const QString& template_path() const { return state_.template_path; }
     std::shared_ptr<const cv::Mat> current_template() const { return state_.template_image; }
     const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {
-        return state_.key_slots;
+        return state_.record.key_slots;
     }
     void set_status(const QString& text);
 

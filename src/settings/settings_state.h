@@ -18,6 +18,17 @@ struct RegionTexts {
     std::string height = "1080";
 };
 
+// The region's texts by place: 0 x, 1 y, 2 width, 3 height.
+inline constexpr std::size_t REGION_TEXT_COUNT = 4;
+inline std::string& region_text(RegionTexts& region, std::size_t index) {
+    std::string* const texts[REGION_TEXT_COUNT] = {&region.x, &region.y, &region.width,
+                                                   &region.height};
+    return *texts[index];
+}
+inline const std::string& region_text(const RegionTexts& region, std::size_t index) {
+    return region_text(const_cast<RegionTexts&>(region), index);
+}
+
 // One configurable action key: its identifier ("alpha.w"), the display text
 // stored beside it, and whether it is enabled.
 struct KeySlotSettings {

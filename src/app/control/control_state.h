@@ -14,19 +14,24 @@
 
 namespace app {
 
-// The values the control window works with, without its widgets. The settings
-// binding writes and reads them, run control publishes them to the detection
-// threads. The threshold and the four region texts are watched: every write
-// runs the window's watchers. GUI thread only.
+// The values the control window works with, without its widgets. GUI thread
+// only.
 struct ControlState {
+    // The settings record: the one home of every value last_config.json
+    // keeps. The restore fills it, the widgets show it and write each change
+    // to it, the saves write it (ScreenMatcherGUI::settings_state) and run
+    // control publishes it to the detection threads (run_settings). A key the
+    // window neither shows nor uses stays as the restore left it, so it is
+    // saved back as it was.
+    // Two values have a live text of their own below, which the entries edit
+    // and the window's watchers observe: the region follows its four texts on
+    // every write; the threshold here is the valid text the file holds
+    // (restored or last written), what a save writes while the entry holds a
+    // value out of range or no number, so that such a value never reaches
+    // the file.
+    settings::SettingsState record;
     ui::TextVariable threshold;
-    // The valid threshold text that the settings file holds (restored or last
-    // written): what a save writes while the entry holds a value that is out
-    // of range or not a number, so that such a value never reaches the file.
-    QString saved_threshold;
     std::array<ui::TextVariable, 4> region;  // x, y, width, height
-    QString key_interval;
-    QString resolution_option;
     QString template_path;
     std::shared_ptr<const cv::Mat> template_image;
     // Why the template file that is there could not be used (empty when it
@@ -40,14 +45,6 @@ struct ControlState {
     // The chosen further template's threshold text while threshold_target > 0;
     // each valid write goes to the preferences file.
     ui::TextVariable further_threshold;
-    bool use_multithread = true;
-    QString thread_count;
-    QString match_method;
-    bool auto_update_region = false;
-    std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT> key_slots;
-    // The settings record as the restore left it: a key of the file that the
-    // window neither shows nor uses is saved back from here as it was.
-    settings::SettingsState kept_settings;
 };
 
 }  // namespace app

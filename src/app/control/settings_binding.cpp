@@ -6,7 +6,9 @@
 #include <QLabel>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "app/control/resolution_switch.h"
 #include "app/control/std_text.h"
@@ -16,6 +18,7 @@
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "detection/run/validation.h"
+#include "imaging/game_resolution.h"
 #include "imaging/template_files.h"
 #include "keys/key_catalogue.h"
 #include "settings/preferences.h"
@@ -34,24 +37,14 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
   public:
     explicit SettingsBinding(ScreenMatcherGUI& gui) : gui_(gui) {}
 
-    // The restore: each key the window shows or uses goes to its state and
-    // widgets; any other stays in the record it keeps, and the saves write it
-    // back as it was.
+    // The restore fills the window's record (load_last_config writes each
+    // key that this accepts); a key the window shows goes to its widgets
+    // here. The others need nothing: the record is their one home.
     void restore(const settings::SettingsKey& key, const settings::SettingsState& r) override {
         const std::string& name = key.json_key;
         if (name == "threshold") {
-            if (is_valid_threshold(r.threshold)) gui_.state_.saved_threshold = to_q(r.threshold);
+            gui_.state_.record.threshold = r.threshold;
             gui_.state_.threshold.set_text(to_q(r.threshold));
-        } else if (name == "key_interval") {
-            gui_.state_.key_interval = to_q(r.key_interval);
-        } else if (name == "use_multithread") {
-            gui_.state_.use_multithread = r.use_multithread;
-        } else if (name == "thread_count") {
-            gui_.state_.thread_count = to_q(r.thread_count);
-        } else if (name == "match_method") {
-            gui_.state_.match_method = to_q(r.match_method);
-        } else if (name == "auto_update_region") {
-            gui_.state_.auto_update_region = r.auto_update_region;
         } else if (name == "show_preview") {
             gui_.widgets_.show_preview_check->setChecked(r.show_preview);
         } else if (name == "show_region_preview") {
@@ -68,7 +61,7 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
 
     // The resolution switch.
     std::string selected_resolution() const override {
-        return to_std(gui_.state_.resolution_option);
+        return gui_.state_.record.selected_resolution;
     }
     void set_template_path(const std::string& path) override {
         gui_.state_.template_path = to_q(path);
@@ -88,6 +81,16 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
         gui_.state_.region[index].set_text(to_q(value));
     }
     void set_status(const std::string& text) override { gui_.set_status(to_q(text)); }
+
+    // The record's labels of the slots whose key was refused: the restore
+    // hands the file's label on to the record all the same, so it is put
+    // back once the restore is done (the label must stay its key's).
+    void keep_refused_labels() {
+        for (std::size_t slot = 0; slot < settings::KEY_SLOT_COUNT; ++slot) {
+            if (kept_labels_[slot])
+                gui_.state_.record.key_slots[slot].display = *kept_labels_[slot];
+        }
+    }
 
   private:
     // The slot keys ("w_key", "w_key_display", "use_w_key", ...).
@@ -113,11 +116,15 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
             throw std::runtime_error(std::string(1, settings::KEY_SLOT_LETTERS[slot]) +
                                      "_key 不是已知的按键: " + key);
         }
-        gui_.state_.key_slots[slot].key = key;
+        gui_.state_.record.key_slots[slot].key = key;
     }
     void restore_slot_display(std::size_t slot, const std::string& display) {
-        if (refused_slots_[slot]) return;
-        gui_.state_.key_slots[slot].display = display;
+        if (refused_slots_[slot]) {
+            if (!kept_labels_[slot])
+                kept_labels_[slot] = gui_.state_.record.key_slots[slot].display;
+            return;
+        }
+        gui_.state_.record.key_slots[slot].display = display;
         if (slot == 0) {
             gui_.widgets_.w_key_display_label->setText(to_q(display));
         } else {
@@ -125,7 +132,7 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
         }
     }
     void restore_slot_enabled(std::size_t slot, bool on) {
-        gui_.state_.key_slots[slot].enabled = on;
+        gui_.state_.record.key_slots[slot].enabled = on;
         if (slot == 0) {
             gui_.widgets_.use_w_key_check->setChecked(on);
         } else {
@@ -133,36 +140,24 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
         }
     }
     void restore_selected_resolution(const std::string& resolution) {
-        const QString value = to_q(resolution);
-        gui_.state_.resolution_option = value;
-        for (QAbstractButton* radio : gui_.widgets_.resolution_group->buttons()) {
-            radio->setChecked(radio->text().toLower() == value);
+        gui_.state_.record.selected_resolution = resolution;
+        const auto known = imaging::game_resolution(resolution);
+        for (const imaging::GameResolution& row : imaging::GAME_RESOLUTIONS) {
+            gui_.widgets_.resolution_radios[row.index]->setChecked(known && known->id == row.id);
         }
     }
 
     ScreenMatcherGUI& gui_;
     std::array<bool, settings::KEY_SLOT_COUNT> refused_slots_{};
+    std::array<std::optional<std::string>, settings::KEY_SLOT_COUNT> kept_labels_{};
 };
 
 settings::SettingsState ScreenMatcherGUI::settings_state() const {
-    // The record as restored, for the keys the window does not use.
-    settings::SettingsState state = state_.kept_settings;
+    settings::SettingsState state = state_.record;
     // A value the entry shows in red never reaches the file: the valid one that
     // is there stays, and comes back at the next start.
     const std::string threshold = to_std(state_.threshold.text());
-    state.threshold = is_valid_threshold(threshold) ? threshold : to_std(state_.saved_threshold);
-    state.key_interval = to_std(state_.key_interval);
-    state.region = {to_std(state_.region[0].text()), to_std(state_.region[1].text()),
-                    to_std(state_.region[2].text()), to_std(state_.region[3].text())};
-    state.selected_resolution = to_std(state_.resolution_option);
-    state.use_multithread = state_.use_multithread;
-    state.thread_count = to_std(state_.thread_count);
-    state.match_method = to_std(state_.match_method);
-    state.auto_update_region = state_.auto_update_region;
-    state.show_preview = widgets_.show_preview_check->isChecked();
-    state.key_slots = state_.key_slots;
-    state.show_region_preview = widgets_.show_region_preview_check->isChecked();
-    state.show_match_notification = widgets_.show_match_notification_check->isChecked();
+    if (is_valid_threshold(threshold)) state.threshold = threshold;
     return state;
 }
 
@@ -173,7 +168,7 @@ void ScreenMatcherGUI::save_config(settings::SaveReason reason) {
         keep_old_config_ ? settings::KeepOldFile::Always : settings::KeepOldFile::IfUnparsable);
     if (result.written) {
         keep_old_config_ = false;
-        state_.saved_threshold = to_q(state.threshold);
+        state_.record.threshold = state.threshold;
         const bool had_failure = !save_failure_.isEmpty();
         save_failure_.clear();
         if (result.backup_message) {
@@ -233,7 +228,8 @@ void ScreenMatcherGUI::load_last_config() {
     imaging::remove_template_leftovers("model");
     SettingsBinding binding(*this);
     const settings::RestoreResult restored = settings::load_last_config(
-        to_std(last_config_file_), state_.kept_settings, binding, common::stdout_console());
+        to_std(last_config_file_), state_.record, binding, common::stdout_console());
+    binding.keep_refused_labels();
     // Also without a file, or with one that did not read: the template of the
     // resolution (restored or default) loads, so a first start says where the
     // template is expected.
@@ -290,13 +286,13 @@ void ScreenMatcherGUI::switch_resolution() {
 void ScreenMatcherGUI::offer_scaled_template() {
     if (state_.template_image) return;
     const auto made = offer_template_from_1k(to_std(last_config_file_),
-                                             to_std(state_.resolution_option), *services_.dialogs);
+                                             state_.record.selected_resolution, *services_.dialogs);
     if (!made) return;
     QString status = *made;
     try {
         // The set's further templates are made along with the first.
         const int further =
-            scale_template_set_from_1k(preferences_file(), to_std(state_.resolution_option));
+            scale_template_set_from_1k(preferences_file(), state_.record.selected_resolution);
         if (further > 0) status += QStringLiteral("，另生成%1个模板").arg(further);
     } catch (const std::exception& e) {
         status += QStringLiteral("；生成其他模板失败: ") + QString::fromStdString(e.what());

@@ -21,11 +21,11 @@ using std_text::to_std;
 void ScreenMatcherGUI::create_template_capture() {
     TemplateCapture::Hooks hooks;
     hooks.set_status = [this](const QString& text) { set_status(text); };
-    hooks.resolution = [this] { return to_std(state_.resolution_option); };
+    hooks.resolution = [this] { return state_.record.selected_resolution; };
     hooks.target_path = [this]() -> std::optional<std::string> {
         try {
             return settings::template_path_for(to_std(last_config_file_),
-                                               to_std(state_.resolution_option));
+                                               state_.record.selected_resolution);
         } catch (const std::exception&) {
             return std::nullopt;
         }

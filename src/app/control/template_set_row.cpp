@@ -51,7 +51,7 @@ std::filesystem::path ScreenMatcherGUI::preferences_file() const {
 
 void ScreenMatcherGUI::load_template_set() {
     state_.template_set =
-        app::load_template_set(preferences_file(), to_std(state_.resolution_option));
+        app::load_template_set(preferences_file(), state_.record.selected_resolution);
     show_template_set();
     // A file of the set that is missing or unreadable is skipped; the status says so.
     for (const std::string& failure : state_.template_set.failures) {
@@ -138,7 +138,7 @@ void ScreenMatcherGUI::publish_template_set() {
 }
 
 void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences& preferences) {
-    settings::save_template_set_preferences(preferences_file(), to_std(state_.resolution_option),
+    settings::save_template_set_preferences(preferences_file(), state_.record.selected_resolution,
                                             preferences);
     load_template_set();
     publish_template_set();
@@ -147,7 +147,7 @@ void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences
 QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image,
                                                const QString& threshold) {
     settings::TemplateSetPreferences preferences = state_.template_set.preferences;
-    const std::string resolution = to_std(state_.resolution_option);
+    const std::string resolution = state_.record.selected_resolution;
     if (preferences.further.size() + 1 >= settings::MAX_TEMPLATES_PER_RESOLUTION) {
         // Every template costs the run its share of each frame.
         throw std::runtime_error("每个分辨率最多 " +

@@ -32,7 +32,7 @@ QPushButton* further_threshold_button(QWidget* box, std::size_t index) {
 
 QString ScreenMatcherGUI::first_threshold_text() const {
     return is_valid_threshold(to_std(state_.threshold.text())) ? state_.threshold.text()
-                                                               : state_.saved_threshold;
+                                                               : to_q(state_.record.threshold);
 }
 
 QString ScreenMatcherGUI::template_threshold_text(std::size_t index) const {
@@ -119,7 +119,7 @@ void ScreenMatcherGUI::set_template_threshold(std::size_t index, const QString& 
     show_template_thresholds();
     try {
         settings::save_template_set_preferences(preferences_file(),
-                                                to_std(state_.resolution_option), preferences);
+                                                state_.record.selected_resolution, preferences);
     } catch (const std::exception& e) {
         set_status(QStringLiteral("保存模板“%1”的阈值失败: ").arg(template_name(index)) +
                    to_q(e.what()));
