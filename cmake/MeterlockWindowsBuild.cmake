@@ -58,19 +58,10 @@ ExternalProject_Add(meterlock_windows
 
 # The Windows program's own tests under Wine, each in a fresh copy of the
 # players' folder, in the win32 tests' Wine session (label wine).
-function(meterlock_package_test name program)
-    add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_in_package.sh
-            ${CMAKE_BINARY_DIR}/wine-session ${METERLOCK_WINDOWS_DIR}/meterlock-win64.zip
-            ${METERLOCK_WINDOWS_DIR}/test-folders/${name} ${program} ${ARGN})
-    set_tests_properties(${name} PROPERTIES
-        LABELS wine RUN_SERIAL TRUE TIMEOUT 300
-        FIXTURES_REQUIRED wine_session
-        ENVIRONMENT "METERLOCK_WINE64=${METERLOCK_WINE64};METERLOCK_WINESERVER=${METERLOCK_WINESERVER}"
-        FAIL_REGULAR_EXPRESSION "Running 0 tests")
-endfunction()
-meterlock_package_test(wine.UnownedWindows
-    ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_unowned_windows_test.exe)
-meterlock_package_test(wine.ScalerSavesPng ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_scaler_test.exe)
-meterlock_package_test(wine.MatcherThreadBuffers
-    ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_matcher_threads_test.exe)
+set(package_zip ${METERLOCK_WINDOWS_DIR}/meterlock-win64.zip)
+meterlock_add_test(NAME wine.UnownedWindows LABEL wine IN_PACKAGE ${package_zip}
+    WINE ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_unowned_windows_test.exe)
+meterlock_add_test(NAME wine.ScalerSavesPng LABEL wine IN_PACKAGE ${package_zip}
+    WINE ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_scaler_test.exe)
+meterlock_add_test(NAME wine.MatcherThreadBuffers LABEL wine IN_PACKAGE ${package_zip}
+    WINE ${METERLOCK_WINDOWS_BUILD_DIR}/tests/windows_matcher_threads_test.exe)

@@ -44,35 +44,25 @@ ExternalProject_Add(platform_win32
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
 
-set(session_script ${CMAKE_SOURCE_DIR}/tests/platform/win32/wine_session.sh)
-set(session_dir ${CMAKE_BINARY_DIR}/wine-session)
+# The session's own start and stop (the fixture wine_session); every test that
+# runs in it says WINE or WINE_SESSION (meterlock_add_test).
 set(session_env METERLOCK_WINE64=${METERLOCK_WINE64} METERLOCK_WINESERVER=${METERLOCK_WINESERVER})
+meterlock_add_test(NAME win32.session.start LABEL win32 TIMEOUT 300
+    FIXTURES_SETUP wine_session ENV ${session_env}
+    COMMAND ${METERLOCK_WINE_SESSION_SCRIPT} start ${METERLOCK_WINE_SESSION_DIR}
+        ${win32_tests_dir}/wine_session_keeper.exe)
+meterlock_add_test(NAME win32.session.stop LABEL win32 TIMEOUT 120
+    FIXTURES_CLEANUP wine_session ENV ${session_env}
+    COMMAND ${METERLOCK_WINE_SESSION_SCRIPT} stop ${METERLOCK_WINE_SESSION_DIR})
 
-function(meterlock_wine_test name)
-    add_test(NAME ${name}
-        COMMAND ${session_script} run ${session_dir} ${ARGN})
-    set_tests_properties(${name} PROPERTIES
-        LABELS win32 RUN_SERIAL TRUE TIMEOUT 300
-        FIXTURES_REQUIRED wine_session
-        ENVIRONMENT "${session_env}"
-        # A filter that selects nothing must not pass.
-        FAIL_REGULAR_EXPRESSION "Running 0 tests")
-endfunction()
-
-add_test(NAME win32.session.start
-    COMMAND ${session_script} start ${session_dir} ${win32_tests_dir}/wine_session_keeper.exe)
-add_test(NAME win32.session.stop COMMAND ${session_script} stop ${session_dir})
-set_tests_properties(win32.session.start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
-set_tests_properties(win32.session.stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
-set_tests_properties(win32.session.start win32.session.stop PROPERTIES
-    LABELS win32 RUN_SERIAL TRUE ENVIRONMENT "${session_env}")
-
-meterlock_wine_test(win32.platform_unit ${win32_tests_dir}/platform_unit_test.exe)
-meterlock_wine_test(win32.ConsoleOutput ${win32_tests_dir}/platform_console_win32_test.exe)
-meterlock_wine_test(win32.ForegroundAccess ${win32_tests_dir}/platform_foreground_win32_test.exe)
-meterlock_wine_test(win32.PowerThrottling
-    ${win32_tests_dir}/platform_power_throttling_win32_test.exe)
+meterlock_add_test(NAME win32.platform_unit LABEL win32 WINE ${win32_tests_dir}/platform_unit_test.exe)
+meterlock_add_test(NAME win32.ConsoleOutput LABEL win32
+    WINE ${win32_tests_dir}/platform_console_win32_test.exe)
+meterlock_add_test(NAME win32.ForegroundAccess LABEL win32
+    WINE ${win32_tests_dir}/platform_foreground_win32_test.exe)
+meterlock_add_test(NAME win32.PowerThrottling LABEL win32
+    WINE ${win32_tests_dir}/platform_power_throttling_win32_test.exe)
 foreach(suite ScreenChanges ScreenGrabberTest KeyboardTest Monitors SystemInfo)
-    meterlock_wine_test(win32.${suite}
-        ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)
+    meterlock_add_test(NAME win32.${suite} LABEL win32
+        WINE ${win32_tests_dir}/platform_win32_test.exe --gtest_filter=${suite}.*)
 endforeach()

@@ -27,13 +27,13 @@
 #include "common/text_format.h"
 #include "control_window_fixture.h"
 #include "keys/key_actions.h"
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
-#include "platform/fake/fake_screen.h"
-#include "platform/fake/fake_system.h"
 #include "region/qt/region_border.h"
 #include "region/qt/region_tools.h"
-#include "ui/recording_dialogs.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
+#include "support/fake_platform/fake_screen.h"
+#include "support/fake_platform/fake_system.h"
+#include "support/recording_dialogs.h"
 
 namespace app {
 namespace {

@@ -20,12 +20,12 @@
 #include "app/gui_services.h"
 #include "app/screen_matcher_gui.h"
 #include "keys/program_keyboard.h"
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
-#include "platform/fake/fake_screen.h"
-#include "platform/fake/fake_system.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
+#include "support/fake_platform/fake_screen.h"
+#include "support/fake_platform/fake_system.h"
 #include "support/guardian_lines.h"
-#include "ui/recording_dialogs.h"
+#include "support/recording_dialogs.h"
 
 namespace app {
 

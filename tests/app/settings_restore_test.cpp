@@ -5,8 +5,8 @@
 
 #include "app/control/resolution_switch.h"
 #include "settings/settings_file.h"
-#include "settings/settings_test_support.h"
 #include "support/recording_console.h"
+#include "support/settings_test_support.h"
 
 namespace app {
 namespace {

@@ -27,11 +27,11 @@
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "control_window_fixture.h"
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
-#include "platform/fake/fake_screen.h"
-#include "platform/fake/fake_system.h"
-#include "ui/recording_dialogs.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
+#include "support/fake_platform/fake_screen.h"
+#include "support/fake_platform/fake_system.h"
+#include "support/recording_dialogs.h"
 
 namespace app {
 namespace {

@@ -9,8 +9,8 @@
 #include "capture/capture_arm.h"
 #include "capture/frame_ring.h"
 #include "detection/run/run_control.h"
-#include "platform/fake/fake_screen.h"
 #include "support/engine_harness.h"
+#include "support/fake_platform/fake_screen.h"
 #include "support/wait.h"
 
 namespace capture {

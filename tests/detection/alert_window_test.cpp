@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_application.h"
+#include "support/qt_application.h"
 
 namespace detection {
 namespace {
 
 class AlertWindowTest : public ::testing::Test {
   protected:
-    QApplication& app = testing::qt_application();  // before any widget
+    QApplication& app = test_support::qt_application();  // before any widget
     AlertWindow alert;
 };
 

@@ -16,8 +16,8 @@
 #include "detection/frame/grab_trigger.h"
 #include "detection/stop_signal.h"
 #include "platform/duplication_watch.h"
-#include "platform/fake/fake_duplication.h"
 #include "support/engine_harness.h"
+#include "support/fake_platform/fake_duplication.h"
 #include "support/recording_console.h"
 
 namespace detection {

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "detection/run/run_control.h"
-#include "qt_application.h"
 #include "support/engine_harness.h"
+#include "support/qt_application.h"
 #include "ui/detection/qt_gui_scheduler.h"
 
 namespace detection {
@@ -63,7 +63,7 @@ class QtDetectionViewTest : public ::testing::Test {
             DetectionWidgets{&status, &fps, &score, &failure, &button, &alert, &parent, &windows});
     }
 
-    QApplication& app = testing::qt_application();  // before any widget
+    QApplication& app = test_support::qt_application();  // before any widget
     QWidget parent;
     QLabel status;
     QLabel fps;
@@ -166,7 +166,7 @@ TEST_F(QtDetectionViewTest, ReleasingDialogsLetsABlockedRunThreadGoWithoutTheGui
 }
 
 TEST(QtGuiSchedulerTest, ImmediateTasksRunInOrderBehindPostedCallsAndDelayedOnesLater) {
-    testing::qt_application();
+    test_support::qt_application();
     QObject context;
     QtGuiScheduler scheduler(context);
     std::vector<int> order;

@@ -4,8 +4,8 @@
 
 #include "common/console.h"
 #include "keys/Keyboard_interface.h"
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
 #include "support/recording_console.h"
 
 namespace keys::testing {

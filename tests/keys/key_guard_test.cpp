@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
 
 namespace keys {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_input.h"
-#include "platform/fake/fake_key_hook.h"
-#include "platform/fake/fake_screen.h"
 #include "platform/platform_error.h"
+#include "support/fake_platform/fake_input.h"
+#include "support/fake_platform/fake_key_hook.h"
+#include "support/fake_platform/fake_screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/settings_file.h"
-#include "settings_test_support.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

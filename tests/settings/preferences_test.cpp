@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_test_support.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

@@ -1,6 +1,6 @@
 // What the settings file says for a resolution, read without loading anything.
 #include "settings/settings_file.h"
-#include "settings_test_support.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

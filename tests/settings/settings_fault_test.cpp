@@ -18,9 +18,9 @@
 
 #include "read_only_folder.h"
 #include "settings/settings_file.h"
-#include "settings_test_support.h"
 #include "support/forked_call.h"
 #include "support/recording_console.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

@@ -3,8 +3,8 @@
 #include "common/file_error.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
-#include "settings_test_support.h"
 #include "support/recording_console.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

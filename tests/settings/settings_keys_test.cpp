@@ -12,8 +12,8 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_operations.h"
 #include "settings/threshold.h"
-#include "settings_test_support.h"
 #include "support/recording_console.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

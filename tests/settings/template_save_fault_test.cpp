@@ -18,8 +18,8 @@
 #include "imaging/template_files.h"
 #include "settings/preferences.h"
 #include "settings/template_sets.h"
-#include "settings_test_support.h"
 #include "support/forked_call.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

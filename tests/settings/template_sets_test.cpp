@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/preferences.h"
-#include "settings_test_support.h"
+#include "support/settings_test_support.h"
 
 namespace settings {
 namespace {

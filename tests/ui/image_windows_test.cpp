@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qt_test_application.h"
 #include "ui/gui_thread.h"
 #include "ui/image_window.h"
-#include "ui/qt_test_application.h"
 
 namespace ui {
 namespace {

@@ -15,10 +15,10 @@
 #include <iterator>
 #include <vector>
 
+#include "support/recording_dialogs.h"
 #include "tools/template_scaler/template_scaler_window.h"
 #include "tools/template_scaler/utf8_path.h"
 #include "ui/path_text.h"
-#include "ui/recording_dialogs.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "common/stdout_flush.h"
 #include "imaging/image_loader.h"
 #include "scratch_directory.h"
+#include "support/qt_test_application.h"
+#include "support/recording_dialogs.h"
 #include "support/wait.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "ui/image_window.h"
 #include "ui/image_windows.h"
 #include "ui/path_text.h"
-#include "ui/qt_test_application.h"
-#include "ui/recording_dialogs.h"
 
 namespace template_scaler {
 namespace {

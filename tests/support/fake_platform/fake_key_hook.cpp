@@ -1,4 +1,4 @@
-#include "platform/fake/fake_key_hook.h"
+#include "support/fake_platform/fake_key_hook.h"
 
 #include "platform/key_names.h"
 #include "platform/platform_error.h"

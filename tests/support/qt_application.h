@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-namespace detection::testing {
+namespace test_support {
 
 // The test binary's QApplication, made by the gui tests' main (tests/support).
 inline QApplication& qt_application() {
     return *qApp;
 }
 
-}  // namespace detection::testing
+}  // namespace test_support

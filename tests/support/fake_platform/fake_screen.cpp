@@ -1,4 +1,4 @@
-#include "platform/fake/fake_screen.h"
+#include "support/fake_platform/fake_screen.h"
 
 #include "platform/platform_error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_duplication.h"
+#include "support/fake_platform/fake_duplication.h"
 
 #include <variant>
 

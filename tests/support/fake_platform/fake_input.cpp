@@ -1,4 +1,4 @@
-#include "platform/fake/fake_input.h"
+#include "support/fake_platform/fake_input.h"
 
 #include "platform/platform_error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_system.h"
+#include "support/fake_platform/fake_system.h"
 
 #include "platform/platform_error.h"
 
