@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include "app/control/control_window.h"
+#include "app/detection_components.h"
 #include "app/screen_matcher_gui_fixture.h"
 #include "region/qt/region_tools.h"
+#include "settings/matcher_settings.h"
 
 namespace app {
 namespace {
@@ -154,6 +156,64 @@ TEST_F(ScreenMatcherGuiTest, RestoreAtStartAndResolutionSwitch) {
         QStringLiteral("无法读取4k模板: model/4k.png，模板不是彩色的PNG、JPEG或BMP图片\n")));
     EXPECT_TRUE(gui.widgets().template_label->text().startsWith(
         QStringLiteral("模板无法使用: 4k.png（模板不是彩色的PNG、JPEG或BMP图片）")));
+}
+
+// The run reads the window's one settings record, published whole: every key
+// the file holds (also those the window does not show), each change as it is
+// made, and the threshold as the entry holds it.
+TEST_F(ScreenMatcherGuiTest, TheRunReadsTheWindowsRecordWholeWithEachChange) {
+    write("last_config.json", R"({
+        "template_path": ["model/1k.png", "model/2k.png"],
+        "threshold": "0.77", "key_interval": "0.5",
+        "screen_region": [{"x": "1", "y": "2", "width": "3", "height": "4"},
+                          {"x": "5", "y": "6", "width": "70", "height": "80"}],
+        "use_multithread": false, "thread_count": "3", "match_method": "cv2.TM_CCOEFF_NORMED",
+        "auto_update_region": true, "show_preview": true,
+        "d_key": "arrow.up", "d_key_display": "上箭头键", "use_d_key": false,
+        "selected_resolution": "2k", "show_region_preview": false,
+        "show_match_notification": false
+    })");
+    ScreenMatcherGUI& gui = start();
+    const detection::DetectionState& engine = gui.detection().state;
+    const auto file_of = [](const settings::SettingsState& record) {
+        return settings::get_current_config(record, "last_config.json").dump();
+    };
+    std::shared_ptr<const settings::SettingsState> published = engine.settings();
+    EXPECT_EQ(file_of(*published), file_of(gui.settings_state()));
+    EXPECT_EQ(published->key_interval, "0.5");
+    EXPECT_EQ(published->thread_count, "3");
+    EXPECT_EQ(published->match_method, "cv2.TM_CCOEFF_NORMED");
+    EXPECT_FALSE(published->use_multithread);
+    EXPECT_TRUE(published->auto_update_region);
+    EXPECT_EQ(published->selected_resolution, "2k");
+    EXPECT_EQ(published->region.width, "70");
+    EXPECT_EQ(published->key_slots[1].key, "arrow.up");
+    EXPECT_FALSE(published->key_slots[1].enabled);
+    EXPECT_FALSE(published->show_match_notification);
+
+    // A text that is no threshold reaches the run as typed (its start check
+    // refuses it, a running one keeps 0.77); the file keeps the valid one.
+    gui.threshold().set_text(QStringLiteral("0.0x"));
+    EXPECT_EQ(engine.settings()->threshold, "0.0x");
+    EXPECT_DOUBLE_EQ(engine.usable_threshold(), 0.77);
+    EXPECT_EQ(gui.settings_state().threshold, "0.77");
+
+    // Each change is in the next record the run reads, without a start.
+    gui.widgets().show_preview_check->setChecked(false);
+    EXPECT_FALSE(engine.settings()->show_preview);
+    gui.region_text(0).set_text(QStringLiteral("9"));
+    EXPECT_EQ(engine.settings()->region.x, "9");
+    gui.on_action_key_selected(2, QStringLiteral("alpha.q"), QStringLiteral("字母 q"));
+    EXPECT_EQ(engine.settings()->key_slots[2].key, "alpha.q");
+    EXPECT_EQ(engine.settings()->key_slots[2].display, "字母 q");
+    // A reader keeps the record it took: nothing changes under it.
+    EXPECT_EQ(published->region.x, "5");
+    EXPECT_TRUE(published->show_preview);
+    EXPECT_EQ(file_of(*engine.settings()), [&] {
+        settings::SettingsState expected = gui.settings_state();
+        expected.threshold = "0.0x";
+        return file_of(expected);
+    }());
 }
 
 TEST_F(ScreenMatcherGuiTest, UnparsableSettingsAreKeptBeforeTheFirstSave) {
