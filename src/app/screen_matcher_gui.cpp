@@ -196,14 +196,12 @@ void ScreenMatcherGUI::bind_widgets() {
     }
     connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });
 
-    w.use_w_key_check->setChecked(state_.record.key_slots[0].enabled);
-    connect(w.use_w_key_check, &QCheckBox::toggled, this, [this](bool checked) {
-        state_.record.key_slots[0].enabled = checked;
-        publish_state();
-    });
-    w.w_key_display_label->setText(to_q(state_.record.key_slots[0].display));
-    connect(w.select_w_key_btn, &QPushButton::clicked, this, [this] { select_w_key(); });
-    bind_action_keys();
+    key_chooser_ = new KeyChooser(
+        root_, KeyChooserWidgets::of(w), *this,
+        [this](const QString& warning) {
+            if (detection_ && is_running()) detection_->view.set_key_warning(warning);
+        },
+        this);
 
     connect(w.select_region_btn, &QPushButton::clicked, this, [this] { select_region(); });
     // clicked, not toggled: restoring the box from the settings opens nothing.
@@ -225,6 +223,28 @@ void ScreenMatcherGUI::bind_widgets() {
     w.show_region_preview_check->setChecked(state_.record.show_region_preview);
     connect(w.show_region_preview_check, &QCheckBox::toggled, this,
             [this](bool checked) { state_.record.show_region_preview = checked; });
+}
+
+// The key operations by their given names; the key chooser does the work.
+void ScreenMatcherGUI::select_w_key() {
+    key_chooser_->choose(0);
+}
+void ScreenMatcherGUI::on_key_selected(const QString& key_identifier, const QString& display) {
+    key_chooser_->on_chosen(0, key_identifier, display);
+}
+void ScreenMatcherGUI::select_action_key(std::size_t slot) {
+    if (slot > 0) key_chooser_->choose(slot);
+}
+void ScreenMatcherGUI::on_action_key_selected(std::size_t slot, const QString& key_identifier,
+                                              const QString& display) {
+    if (slot > 0) key_chooser_->on_chosen(slot, key_identifier, display);
+}
+
+void ScreenMatcherGUI::change_record(const std::function<void(settings::SettingsState&)>& change,
+                                     SaveTiming timing) {
+    change(state_.record);
+    publish_settings();
+    if (timing == SaveTiming::Now) auto_save_config();
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {

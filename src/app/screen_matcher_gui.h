@@ -14,6 +14,8 @@
 
 #include "app/control/control_layout.h"
 #include "app/control/control_state.h"
+#include "app/control/key_chooser.h"
+#include "app/control/record_access.h"
 #include "app/gui_services.h"
 #include "app/run_hotkey.h"
 #include "app/template_guidance.h"
@@ -21,9 +23,6 @@
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
-namespace keys {
-class KeySelector;
-}
 namespace settings {
 enum class SaveReason;
 }
@@ -57,9 +56,10 @@ class PerformanceWindow;
 //   control/template_set_row.cpp  the further templates of the set
 //   control/template_thresholds.cpp  each template's threshold, the chosen one
 //   control/run_control.cpp       the start button and the published state
-//   control/key_chooser.cpp       the back key and the action keys
+//   control/key_chooser.*         the back key and the action keys (a feature
+//                                 of its own over RecordAccess)
 // GUI thread only.
-class ScreenMatcherGUI : public QObject {
+class ScreenMatcherGUI : public QObject, private RecordAccess {
     Q_OBJECT
   public:
     explicit ScreenMatcherGUI(ControlWindow* root, GuiServices services = default_gui_services());
@@ -134,7 +134,7 @@ class ScreenMatcherGUI : public QObject {
     const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {
         return state_.record.key_slots;
     }
-    void set_status(const QString& text);
+    void set_status(const QString& text) override;
 
   private:
     class SettingsBinding;
@@ -146,12 +146,10 @@ class ScreenMatcherGUI : public QObject {
     // "训练营" or "实战" stays pressed in while the threshold is its value.
     void show_active_preset();
     void bind_widgets();
-    void bind_action_keys();
-    // Shows an action key slot's display text and on/off state.
-    void show_action_key(std::size_t slot);
-    // Says, in the action-key row and under a run's status, when no action key
-    // is ticked.
-    void show_action_key_warning();
+    // The settings record as the features see it (RecordAccess).
+    const settings::SettingsState& record() const override { return state_.record; }
+    void change_record(const std::function<void(settings::SettingsState&)>& change,
+                       SaveTiming timing) override;
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
     // The capture button stands out, with the steps as its tooltip, while no
     // template is loaded.
@@ -209,8 +207,8 @@ class ScreenMatcherGUI : public QObject {
 
     QPointer<ThresholdDebugWindow> threshold_debug_window_;
     QPointer<PerformanceWindow> performance_window_;
-    ui::ScreenFit* screen_fit_ = nullptr;  // owned by the control window
-    std::unique_ptr<keys::KeySelector> key_selector_;
+    ui::ScreenFit* screen_fit_ = nullptr;          // owned by the control window
+    KeyChooser* key_chooser_ = nullptr;            // child of this object
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object

@@ -1,13 +1,13 @@
 // The back key and the action keys: chosen in the key selector, shown and
 // saved at once.
+#include "app/control/key_chooser.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
-#include "app/control/control_window.h"
 #include "app/control/std_text.h"
-#include "app/detection_components.h"
-#include "app/screen_matcher_gui.h"
 #include "keys/qt/key_selector.h"
 
 namespace app {
@@ -15,87 +15,108 @@ namespace app {
 using std_text::to_q;
 using std_text::to_std;
 
-void ScreenMatcherGUI::select_w_key() {
-    key_selector_ = std::make_unique<keys::KeySelector>(
-        root_, [this](const QString& id, const QString& display) { on_key_selected(id, display); },
-        QStringLiteral("选择背身键"));
-    key_selector_->set_current_key(to_q(state_.record.key_slots[0].key));
-    key_selector_->run();
+namespace {
+constexpr std::size_t BACK_KEY_SLOT = 0;
+}  // namespace
+
+KeyChooserWidgets KeyChooserWidgets::of(const ControlLayout& layout) {
+    KeyChooserWidgets widgets;
+    widgets.use_back_key = layout.use_w_key_check;
+    widgets.back_key_label = layout.w_key_display_label;
+    widgets.choose_back_key = layout.select_w_key_btn;
+    widgets.use_action_key = layout.use_action_key_checks;
+    widgets.action_key_labels = layout.action_key_display_labels;
+    widgets.choose_action_key = layout.select_action_key_btns;
+    widgets.no_action_key = layout.no_action_key_label;
+    return widgets;
 }
 
-void ScreenMatcherGUI::on_key_selected(const QString& key_identifier, const QString& display) {
-    if (key_identifier.isEmpty()) {
-        return;
+KeyChooser::KeyChooser(QWidget* window, KeyChooserWidgets widgets, RecordAccess& record,
+                       std::function<void(const QString&)> show_run_warning, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      widgets_(widgets),
+      record_(record),
+      show_run_warning_(std::move(show_run_warning)) {
+    show_slot(BACK_KEY_SLOT);
+    // The back key's box is saved with the next save, the action keys' at once.
+    connect(widgets_.use_back_key, &QCheckBox::toggled, this, [this](bool checked) {
+        record_.change_record(
+            [checked](settings::SettingsState& r) { r.key_slots[BACK_KEY_SLOT].enabled = checked; },
+            SaveTiming::WithTheNextSave);
+    });
+    connect(widgets_.choose_back_key, &QPushButton::clicked, this,
+            [this] { choose(BACK_KEY_SLOT); });
+    for (std::size_t slot = 1; slot < settings::KEY_SLOT_COUNT; ++slot) {
+        show_slot(slot);
+        connect(widgets_.use_action_key[slot - 1], &QCheckBox::toggled, this,
+                [this, slot](bool checked) {
+                    record_.change_record(
+                        [slot, checked](settings::SettingsState& r) {
+                            r.key_slots[slot].enabled = checked;
+                        },
+                        SaveTiming::Now);
+                    show_action_key_warning();
+                });
+        connect(widgets_.choose_action_key[slot - 1], &QPushButton::clicked, this,
+                [this, slot] { choose(slot); });
     }
-    state_.record.key_slots[0].key = to_std(key_identifier);
-    state_.record.key_slots[0].display = to_std(display);
-    widgets_.w_key_display_label->setText(display);
-    publish_state();
-    set_status(QStringLiteral("已选择背身键: ") + display);
-    auto_save_config();
 }
 
-void ScreenMatcherGUI::select_action_key(std::size_t slot) {
-    if (slot == 0 || slot >= state_.record.key_slots.size()) return;
-    key_selector_ = std::make_unique<keys::KeySelector>(
-        root_,
-        [this, slot](const QString& id, const QString& display) {
-            on_action_key_selected(slot, id, display);
+KeyChooser::~KeyChooser() = default;
+
+void KeyChooser::choose(std::size_t slot) {
+    if (slot >= settings::KEY_SLOT_COUNT) return;
+    selector_ = std::make_unique<keys::KeySelector>(
+        window_,
+        [this, slot](const QString& id, const QString& display) { on_chosen(slot, id, display); },
+        slot == BACK_KEY_SLOT ? QStringLiteral("选择背身键") : QStringLiteral("选择动作键"));
+    selector_->set_current_key(to_q(record_.record().key_slots[slot].key));
+    selector_->run();
+}
+
+void KeyChooser::on_chosen(std::size_t slot, const QString& key_identifier,
+                           const QString& display) {
+    if (key_identifier.isEmpty() || slot >= settings::KEY_SLOT_COUNT) return;
+    const std::string key = to_std(key_identifier);
+    const std::string label = to_std(display);
+    // Said before the save: a failed save's reason goes under it.
+    record_.set_status((slot == BACK_KEY_SLOT ? QStringLiteral("已选择背身键: ")
+                                              : QStringLiteral("已选择动作键: ")) +
+                       display);
+    record_.change_record(
+        [&](settings::SettingsState& r) {
+            r.key_slots[slot].key = key;
+            r.key_slots[slot].display = label;
         },
-        QStringLiteral("选择动作键"));
-    key_selector_->set_current_key(to_q(state_.record.key_slots[slot].key));
-    key_selector_->run();
+        SaveTiming::Now);
+    show_slot(slot);
 }
 
-void ScreenMatcherGUI::on_action_key_selected(std::size_t slot, const QString& key_identifier,
-                                              const QString& display) {
-    if (key_identifier.isEmpty() || slot == 0 || slot >= state_.record.key_slots.size()) {
+void KeyChooser::show_slot(std::size_t slot) {
+    if (slot >= settings::KEY_SLOT_COUNT) return;
+    const settings::KeySlotSettings& key = record_.record().key_slots[slot];
+    if (slot == BACK_KEY_SLOT) {
+        widgets_.back_key_label->setText(to_q(key.display));
+        const QSignalBlocker quiet(widgets_.use_back_key);  // showing is no change
+        widgets_.use_back_key->setChecked(key.enabled);
         return;
     }
-    state_.record.key_slots[slot].key = to_std(key_identifier);
-    state_.record.key_slots[slot].display = to_std(display);
-    show_action_key(slot);
-    publish_state();
-    set_status(QStringLiteral("已选择动作键: ") + display);
-    auto_save_config();
-}
-
-void ScreenMatcherGUI::show_action_key(std::size_t slot) {
-    if (slot == 0 || slot >= state_.record.key_slots.size()) return;
-    const settings::KeySlotSettings& key = state_.record.key_slots[slot];
-    widgets_.action_key_display_labels[slot - 1]->setText(to_q(key.display));
-    QCheckBox* check = widgets_.use_action_key_checks[slot - 1];
+    widgets_.action_key_labels[slot - 1]->setText(to_q(key.display));
+    QCheckBox* check = widgets_.use_action_key[slot - 1];
     const QSignalBlocker quiet(check);  // showing is no change to save
     check->setChecked(key.enabled);
     show_action_key_warning();
 }
 
-void ScreenMatcherGUI::show_action_key_warning() {
+void KeyChooser::show_action_key_warning() {
     bool any_enabled = false;
-    for (std::size_t slot = 1; slot < state_.record.key_slots.size(); ++slot) {
-        any_enabled = any_enabled || state_.record.key_slots[slot].enabled;
+    for (std::size_t slot = 1; slot < settings::KEY_SLOT_COUNT; ++slot) {
+        any_enabled = any_enabled || record_.record().key_slots[slot].enabled;
     }
-    widgets_.no_action_key_label->setVisible(!any_enabled);
+    widgets_.no_action_key->setVisible(!any_enabled);
     // A run says it too, under its status, until a key is ticked.
-    if (detection_ && is_running()) {
-        detection_->view.set_key_warning(any_enabled ? QString()
-                                                     : QString::fromUtf8(NO_ACTION_KEY_TEXT));
-    }
-}
-
-void ScreenMatcherGUI::bind_action_keys() {
-    for (std::size_t slot = 1; slot < state_.record.key_slots.size(); ++slot) {
-        show_action_key(slot);
-        connect(widgets_.use_action_key_checks[slot - 1], &QCheckBox::toggled, this,
-                [this, slot](bool checked) {
-                    state_.record.key_slots[slot].enabled = checked;
-                    publish_state();
-                    show_action_key_warning();
-                    auto_save_config();
-                });
-        connect(widgets_.select_action_key_btns[slot - 1], &QPushButton::clicked, this,
-                [this, slot] { select_action_key(slot); });
-    }
+    show_run_warning_(any_enabled ? QString() : QString::fromUtf8(NO_ACTION_KEY_TEXT));
 }
 
 }  // namespace app

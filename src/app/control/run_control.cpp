@@ -59,7 +59,7 @@ RunToggleResult ScreenMatcherGUI::toggle_matching() {
     detection_->view.clear_run_failure();
     widgets_.score_plot->begin_run();
     if (!threshold_debug_window_) widgets_.score_plot->run_history().note_narrow_band();
-    show_action_key_warning();
+    key_chooser_->show_action_key_warning();
     return {RunToggle::Started, {}};
 }
 

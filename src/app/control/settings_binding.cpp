@@ -125,19 +125,11 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
             return;
         }
         gui_.state_.record.key_slots[slot].display = display;
-        if (slot == 0) {
-            gui_.widgets_.w_key_display_label->setText(to_q(display));
-        } else {
-            gui_.show_action_key(slot);
-        }
+        gui_.key_chooser_->show_slot(slot);
     }
     void restore_slot_enabled(std::size_t slot, bool on) {
         gui_.state_.record.key_slots[slot].enabled = on;
-        if (slot == 0) {
-            gui_.widgets_.use_w_key_check->setChecked(on);
-        } else {
-            gui_.show_action_key(slot);
-        }
+        gui_.key_chooser_->show_slot(slot);
     }
     void restore_selected_resolution(const std::string& resolution) {
         gui_.state_.record.selected_resolution = resolution;
