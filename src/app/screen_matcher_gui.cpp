@@ -41,7 +41,6 @@ using std_text::to_q;
 using std_text::to_std;
 
 constexpr int SAVE_DELAY_MS = 1000;
-constexpr int BORDER_REFRESH_DELAY_MS = 100;
 constexpr const char* TRAINING_THRESHOLD = "0.90";
 constexpr const char* MATCH_THRESHOLD = "0.85";
 // Threshold texts that read as a preset's value ("0.9", "0.900") show it active.
@@ -90,14 +89,6 @@ void ScreenMatcherGUI::init_variables() {
     settings::SettingsState defaults;
     defaults.thread_count = settings::default_thread_count(QThread::idealThreadCount());
     state_.record = defaults;
-    // The record's region follows the region texts, before any watcher of
-    // the window sees a write.
-    for (std::size_t i = 0; i < state_.region.size(); ++i) {
-        connect(&state_.region[i], &ui::TextVariable::written, this,
-                [this, i](const QString& text) {
-                    settings::region_text(state_.record.region, i) = to_std(text);
-                });
-    }
     state_.threshold.set_text(to_q(defaults.threshold));
     for (std::size_t i = 0; i < state_.region.size(); ++i) {
         state_.region[i].set_text(to_q(settings::region_text(defaults.region, i)));
@@ -187,13 +178,14 @@ void ScreenMatcherGUI::bind_widgets() {
     connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
     connect(w.performance_btn, &QPushButton::clicked, this, [this] { open_performance_window(); });
 
-    for (ui::TextVariable& text : state_.region) {
-        connect(&text, &ui::TextVariable::written, this, [this] {
-            publish_state();
-            validate_and_update();
-            show_template_guidance();  // a region that cannot be captured from comes first
-        });
-    }
+    RegionController::Hooks region_hooks;
+    region_hooks.is_running = [this] { return is_running(); };
+    region_hooks.has_template = [this] { return state_.template_image != nullptr; };
+    // A region that cannot be captured from comes first in the guidance.
+    region_hooks.region_written = [this] { show_template_guidance(); };
+    region_ =
+        new RegionController(root_, state_.region, *region_tools_, w.show_region_preview_check,
+                             *this, std::move(region_hooks), this);
     connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });
 
     key_chooser_ = new KeyChooser(
@@ -204,9 +196,6 @@ void ScreenMatcherGUI::bind_widgets() {
         this);
 
     connect(w.select_region_btn, &QPushButton::clicked, this, [this] { select_region(); });
-    // clicked, not toggled: restoring the box from the settings opens nothing.
-    connect(w.show_region_preview_check, &QCheckBox::clicked, this,
-            [this] { toggle_region_preview(); });
 
     // The three boxes write the record, whoever ticks them (the player or
     // the restore).
@@ -244,7 +233,16 @@ void ScreenMatcherGUI::change_record(const std::function<void(settings::Settings
                                      SaveTiming timing) {
     change(state_.record);
     publish_settings();
-    if (timing == SaveTiming::Now) auto_save_config();
+    switch (timing) {
+        case SaveTiming::Now:
+            auto_save_config();
+            break;
+        case SaveTiming::Soon:
+            QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
+            break;
+        case SaveTiming::WithTheNextSave:
+            break;
+    }
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {
@@ -278,16 +276,39 @@ void ScreenMatcherGUI::validate_threshold() {
     if (valid) QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
 }
 
+// The region operations by their given names; the region controller does the work.
 void ScreenMatcherGUI::validate_and_update() {
-    keep_windows_off_region();
-    if (is_running() && state_.record.auto_update_region) {
-        apply_region();
-    }
-    if (widgets_.show_region_preview_check->isChecked()) {
-        QTimer::singleShot(BORDER_REFRESH_DELAY_MS, this, [this] { update_region_preview(); });
-    }
-    // Each write schedules its own save; saves are cheap and never merged.
-    QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
+    region_->validate_and_update();
+}
+void ScreenMatcherGUI::select_region() {
+    region_->select_region();
+}
+void ScreenMatcherGUI::update_region(int x, int y, int width, int height) {
+    region_->update_region(x, y, width, height);
+}
+void ScreenMatcherGUI::toggle_region_preview() {
+    region_->toggle_region_preview();
+}
+void ScreenMatcherGUI::show_region_border() {
+    region_->show_region_border();
+}
+void ScreenMatcherGUI::hide_region_border() {
+    region_->hide_region_border();
+}
+void ScreenMatcherGUI::update_region_preview() {
+    region_->update_region_preview();
+}
+void ScreenMatcherGUI::on_preview_close() {
+    region_->on_preview_close();
+}
+void ScreenMatcherGUI::preview_region() {
+    region_->preview_region();
+}
+bool ScreenMatcherGUI::apply_region() {
+    return region_->apply_region();
+}
+region::RegionTexts ScreenMatcherGUI::region_texts() const {
+    return region_->texts();
 }
 
 void ScreenMatcherGUI::open_threshold_debug() {

@@ -16,6 +16,7 @@
 #include "app/control/control_state.h"
 #include "app/control/key_chooser.h"
 #include "app/control/record_access.h"
+#include "app/control/region_controller.h"
 #include "app/gui_services.h"
 #include "app/run_hotkey.h"
 #include "app/template_guidance.h"
@@ -51,7 +52,8 @@ class PerformanceWindow;
 //   screen_matcher_gui.cpp        widgets and their watchers, closing
 //   control/window_identity.cpp   title and icon
 //   control/settings_binding.cpp  restore and save of the settings file
-//   control/region_controller.cpp region selection, border, preview, CPU line
+//   control/region_controller.*   the region texts, selection, border, preview
+//                                 (a feature of its own over RecordAccess)
 //   control/template_row.cpp      the template row and its capture
 //   control/template_set_row.cpp  the further templates of the set
 //   control/template_thresholds.cpp  each template's threshold, the chosen one
@@ -150,6 +152,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     const settings::SettingsState& record() const override { return state_.record; }
     void change_record(const std::function<void(settings::SettingsState&)>& change,
                        SaveTiming timing) override;
+    void save_record() override { auto_save_config(); }
     void set_template(std::optional<cv::Mat> image, const QString& file_name);
     // The capture button stands out, with the steps as its tooltip, while no
     // template is loaded.
@@ -159,8 +162,6 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     // desktop), in the window's words; nothing when it can.
     std::optional<QString> capture_region_problem() const;
     region::RegionTexts region_texts() const;
-    // New windows open off the detection region where there is room.
-    void keep_windows_off_region();
     // Publishes what detection threads read: the settings record and the
     // template set.
     void publish_state();
@@ -209,6 +210,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     QPointer<PerformanceWindow> performance_window_;
     ui::ScreenFit* screen_fit_ = nullptr;          // owned by the control window
     KeyChooser* key_chooser_ = nullptr;            // child of this object
+    RegionController* region_ = nullptr;           // child of this object
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object

@@ -13,6 +13,9 @@ enum class SaveTiming {
     // Written at once (a key the player chose is kept even if the program
     // dies right after).
     Now,
+    // Written about a second later (a text being typed is written once it
+    // reads as the player meant it; every change schedules its own save).
+    Soon,
     // Written by the next save (the close, or the next change that saves).
     WithTheNextSave,
 };
@@ -35,6 +38,8 @@ class RecordAccess {
     // as `timing` says.
     virtual void change_record(const std::function<void(settings::SettingsState&)>& change,
                                SaveTiming timing) = 0;
+    // Writes the record to the settings file now.
+    virtual void save_record() = 0;
     virtual void set_status(const QString& text) = 0;
 };
 

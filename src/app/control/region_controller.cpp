@@ -1,34 +1,65 @@
-// The region feature of the control window: selecting it on screen, its
-// border and preview, applying it to a run; and the processor line beside it.
-#include <QCheckBox>
-#include <QLabel>
-#include <QTimer>
+// The region feature of the control window: the region texts, selecting the
+// region on screen, its border and preview, applying it to a run.
+#include "app/control/region_controller.h"
 
-#include "app/control/control_window.h"
+#include <QCheckBox>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
 #include "app/control/std_text.h"
-#include "app/screen_matcher_gui.h"
 #include "app/template_guidance.h"
 #include "common/console.h"
 #include "common/number_text.h"
-#include "region/qt/region_tools.h"
-#include "region/region_geometry.h"
+#include "settings/settings_state.h"
 #include "ui/desktop_coordinates.h"
 #include "ui/window_placement.h"
 
 namespace app {
 namespace {
 
-using std_text::to_q;
 using std_text::to_std;
 
 constexpr int SELECTOR_DELAY_MS = 200;
 constexpr int PREVIEW_DELAY_MS = 500;
+constexpr int BORDER_REFRESH_DELAY_MS = 100;
 
 }  // namespace
 
-void ScreenMatcherGUI::keep_windows_off_region() {
+RegionController::RegionController(QWidget* window, std::array<ui::TextVariable, 4>& texts,
+                                   region::RegionTools& tools, QCheckBox* show_border,
+                                   RecordAccess& record, Hooks hooks, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      texts_(texts),
+      tools_(tools),
+      show_border_(show_border),
+      record_(record),
+      hooks_(std::move(hooks)) {
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        connect(&texts_[i], &ui::TextVariable::written, this, [this, i](const QString& text) {
+            // Each write schedules its own save; saves are cheap and never merged.
+            record_.change_record(
+                [i, value = to_std(text)](settings::SettingsState& r) {
+                    settings::region_text(r.region, i) = value;
+                },
+                SaveTiming::Soon);
+            validate_and_update();
+            hooks_.region_written();
+        });
+    }
+    // clicked, not toggled: restoring the box from the settings opens nothing.
+    connect(show_border_, &QCheckBox::clicked, this, [this] { toggle_region_preview(); });
+}
+
+region::RegionTexts RegionController::texts() const {
+    return {to_std(texts_[0].text()), to_std(texts_[1].text()), to_std(texts_[2].text()),
+            to_std(texts_[3].text())};
+}
+
+void RegionController::keep_windows_off_region() {
     const auto read = [this](std::size_t i) {
-        return common::parse_whole_number(to_std(state_.region[i].text()));
+        return common::parse_whole_number(to_std(texts_[i].text()));
     };
     const auto x = read(0), y = read(1), width = read(2), height = read(3);
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0) {
@@ -40,106 +71,87 @@ void ScreenMatcherGUI::keep_windows_off_region() {
                                 static_cast<int>(*width), static_cast<int>(*height))));
 }
 
-region::RegionTexts ScreenMatcherGUI::region_texts() const {
-    return {to_std(state_.region[0].text()), to_std(state_.region[1].text()),
-            to_std(state_.region[2].text()), to_std(state_.region[3].text())};
-}
-
-void ScreenMatcherGUI::select_region() {
-    root_->showMinimized();
+void RegionController::select_region() {
+    window_->showMinimized();
     QTimer::singleShot(SELECTOR_DELAY_MS, this, [this] {
-        region_tools_->open_selector(
+        tools_.open_selector(
             [this](int x, int y, int width, int height) { update_region(x, y, width, height); });
     });
 }
 
-void ScreenMatcherGUI::update_region(int x, int y, int width, int height) {
+void RegionController::update_region(int x, int y, int width, int height) {
     const std::array<int, 4> values = {x, y, width, height};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        state_.region[i].set_text(QString::number(values[i]));
+        texts_[i].set_text(QString::number(values[i]));
     }
-    common::stdout_console().print_line("更新区域: X=" + to_std(state_.region[0].text()) +
-                                        ", Y=" + to_std(state_.region[1].text()) +
-                                        ", 宽=" + to_std(state_.region[2].text()) +
-                                        ", 高=" + to_std(state_.region[3].text()));
-    root_->showNormal();
-    root_->raise();
+    common::stdout_console().print_line(
+        "更新区域: X=" + to_std(texts_[0].text()) + ", Y=" + to_std(texts_[1].text()) +
+        ", 宽=" + to_std(texts_[2].text()) + ", 高=" + to_std(texts_[3].text()));
+    window_->showNormal();
+    window_->raise();
     // Said where the player looks next: the step after the region.
-    set_status(region_chosen_status(x, y, width, height, state_.template_image != nullptr));
-    show_template_guidance();
+    record_.set_status(region_chosen_status(x, y, width, height, hooks_.has_template()));
+    hooks_.region_written();
     QTimer::singleShot(PREVIEW_DELAY_MS, this, [this] { preview_region(); });
-    auto_save_config();
+    record_.save_record();
 }
 
-void ScreenMatcherGUI::toggle_region_preview() {
-    if (widgets_.show_region_preview_check->isChecked()) {
+void RegionController::validate_and_update() {
+    keep_windows_off_region();
+    if (hooks_.is_running() && record_.record().auto_update_region) {
+        apply_region();
+    }
+    if (show_border_->isChecked()) {
+        QTimer::singleShot(BORDER_REFRESH_DELAY_MS, this, [this] { update_region_preview(); });
+    }
+}
+
+void RegionController::toggle_region_preview() {
+    if (show_border_->isChecked()) {
         show_region_border();
     } else {
         hide_region_border();
     }
 }
 
-void ScreenMatcherGUI::show_region_border() {
-    if (!region_tools_->show_region_border(region_texts(), [this] { on_preview_close(); })) {
-        widgets_.show_region_preview_check->setChecked(false);
+void RegionController::show_region_border() {
+    if (!tools_.show_region_border(texts(), [this] { on_preview_close(); })) {
+        show_border_->setChecked(false);
     }
 }
 
-void ScreenMatcherGUI::hide_region_border() {
-    region_tools_->hide_region_border();
+void RegionController::hide_region_border() {
+    tools_.hide_region_border();
 }
 
-void ScreenMatcherGUI::update_region_preview() {
-    if (widgets_.show_region_preview_check->isChecked() && region_tools_->border_shown()) {
+void RegionController::update_region_preview() {
+    if (show_border_->isChecked() && tools_.border_shown()) {
         show_region_border();
     }
 }
 
-void ScreenMatcherGUI::on_preview_close() {
-    widgets_.show_region_preview_check->setChecked(false);
-    region_tools_->hide_region_border();
+void RegionController::on_preview_close() {
+    show_border_->setChecked(false);
+    tools_.hide_region_border();
 }
 
-void ScreenMatcherGUI::preview_region() {
-    region_tools_->preview_region(region_texts());
+void RegionController::preview_region() {
+    tools_.preview_region(texts());
 }
 
-bool ScreenMatcherGUI::apply_region() {
-    const auto rect = region_tools_->apply_region(region_texts());
+bool RegionController::apply_region() {
+    const auto rect = tools_.apply_region(texts());
     if (!rect) {
         return false;
     }
-    if (is_running()) {
-        set_status(QStringLiteral("已更新检测区域: X=%1, Y=%2, 宽=%3, 高=%4")
-                       .arg(rect->x)
-                       .arg(rect->y)
-                       .arg(rect->width)
-                       .arg(rect->height));
+    if (hooks_.is_running()) {
+        record_.set_status(QStringLiteral("已更新检测区域: X=%1, Y=%2, 宽=%3, 高=%4")
+                               .arg(rect->x)
+                               .arg(rect->y)
+                               .arg(rect->width)
+                               .arg(rect->height));
     }
     return true;
-}
-
-void ScreenMatcherGUI::update_cpu_info() {
-    try {
-        const auto info = services_.open_system_info();
-        std::optional<std::string> name;
-        try {
-            name = info->processor_description();
-            constexpr std::size_t MIN_NAME_CHARS = 3;
-            if (!name || name->size() < MIN_NAME_CHARS) {
-                name = info->registry_processor_name();  // nothing outside Windows
-            }
-        } catch (const std::exception&) {
-            name.reset();
-        }
-        const std::string line = region::cpu_info_line(name, info->logical_processor_count());
-        widgets_.cpu_info_label->setText(to_q(line));
-        common::stdout_console().print_line(line);
-    } catch (const std::exception& e) {
-        const std::string line = std::string("获取CPU信息错误: ") + e.what();
-        widgets_.cpu_info_label->setText(to_q(line));
-        common::stdout_console().print_line(line);
-    }
 }
 
 }  // namespace app

@@ -1,14 +1,18 @@
-// The program's identity: the control window's title and icon, and the
-// application name the window manager groups its windows by.
+// The program's identity: the control window's title and icon, the
+// application name the window manager groups its windows by, and the line
+// that names the PC's processor.
 #include <stdexcept>
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 
 #include "app/control/control_window.h"
+#include "app/control/std_text.h"
 #include "app/icon_file.h"
 #include "app/screen_matcher_gui.h"
 #include "common/console.h"
+#include "region/region_geometry.h"
 
 namespace app {
 namespace {
@@ -17,6 +21,8 @@ constexpr const char* WINDOW_CLASS = "QZ2KOL";
 constexpr const char* WINDOW_TITLE = "CorvelNBA2KOL Ai锁扣篮条工具";
 
 }  // namespace
+
+using std_text::to_q;
 
 void ScreenMatcherGUI::set_window_icon() {
     try {
@@ -40,6 +46,29 @@ void ScreenMatcherGUI::set_window_icon() {
 
 void ScreenMatcherGUI::set_window_title() {
     root_->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
+}
+
+void ScreenMatcherGUI::update_cpu_info() {
+    try {
+        const auto info = services_.open_system_info();
+        std::optional<std::string> name;
+        try {
+            name = info->processor_description();
+            constexpr std::size_t MIN_NAME_CHARS = 3;
+            if (!name || name->size() < MIN_NAME_CHARS) {
+                name = info->registry_processor_name();  // nothing outside Windows
+            }
+        } catch (const std::exception&) {
+            name.reset();
+        }
+        const std::string line = region::cpu_info_line(name, info->logical_processor_count());
+        widgets_.cpu_info_label->setText(to_q(line));
+        common::stdout_console().print_line(line);
+    } catch (const std::exception& e) {
+        const std::string line = std::string("获取CPU信息错误: ") + e.what();
+        widgets_.cpu_info_label->setText(to_q(line));
+        common::stdout_console().print_line(line);
+    }
 }
 
 }  // namespace app
