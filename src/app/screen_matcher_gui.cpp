@@ -41,10 +41,6 @@ using std_text::to_q;
 using std_text::to_std;
 
 constexpr int SAVE_DELAY_MS = 1000;
-constexpr const char* TRAINING_THRESHOLD = "0.90";
-constexpr const char* MATCH_THRESHOLD = "0.85";
-// Threshold texts that read as a preset's value ("0.9", "0.900") show it active.
-constexpr double PRESET_TOLERANCE = 1e-9;
 
 }  // namespace
 
@@ -145,36 +141,18 @@ void ScreenMatcherGUI::bind_widgets() {
         });
     }
 
-    // Threshold entry edits the shared text; every write runs the watcher.
-    w.threshold_entry->setText(state_.threshold.text());
-    w.threshold_entry->setStyleSheet(entry_style(EntryLook::Normal));
-    plot_threshold();
-    show_active_preset();
-    // The entry and the presets act on the template chosen in the row.
-    connect(w.threshold_entry, &QLineEdit::textEdited, this,
-            [this](const QString& text) { chosen_threshold().set_text(text); });
-    connect(&state_.threshold, &ui::TextVariable::written, this, [this](const QString& text) {
-        const bool shown = state_.threshold_target == 0;
-        if (shown && widgets_.threshold_entry->text() != text) {
-            widgets_.threshold_entry->setText(text);
-        }
-        publish_settings();  // workers read the threshold every frame
-        validate_threshold();
-        if (shown) {
-            plot_threshold();
-            show_active_preset();
-        }
-        // Further templates without a threshold of their own follow this one.
-        show_template_thresholds();
-    });
-    connect(&state_.further_threshold, &ui::TextVariable::written, this,
-            [this](const QString& text) { on_further_threshold_written(text); });
-    connect(w.training_preset_btn, &QPushButton::clicked, this,
-            [this] { chosen_threshold().set_text(QString::fromLatin1(TRAINING_THRESHOLD)); });
-    connect(w.match_preset_btn, &QPushButton::clicked, this,
-            [this] { chosen_threshold().set_text(QString::fromLatin1(MATCH_THRESHOLD)); });
-    connect(w.first_template_threshold_btn, &QPushButton::clicked, this,
-            [this] { choose_threshold_target(0); });
+    ThresholdControl::Hooks threshold_hooks;
+    threshold_hooks.set = [this]() -> const settings::TemplateSetPreferences& {
+        return state_.template_set.preferences;
+    };
+    threshold_hooks.store_further = [this](std::size_t index, const std::string& text) {
+        store_further_threshold(index, text);
+    };
+    threshold_hooks.retarget_tuning = [this](ui::TextVariable& threshold, const QString& name) {
+        if (threshold_debug_window_) threshold_debug_window_->retarget(threshold, name);
+    };
+    threshold_ = new ThresholdControl(state_.threshold, ThresholdWidgets::of(w), *this,
+                                      std::move(threshold_hooks), this);
     connect(w.threshold_debug_btn, &QPushButton::clicked, this, [this] { open_threshold_debug(); });
     connect(w.performance_btn, &QPushButton::clicked, this, [this] { open_performance_window(); });
 
@@ -249,33 +227,6 @@ void ScreenMatcherGUI::set_status(const QString& text) {
     widgets_.status_label->setText(save_failure_.isEmpty() ? text : text + "\n" + save_failure_);
 }
 
-void ScreenMatcherGUI::plot_threshold() {
-    if (const auto threshold = settings::Threshold::of_text(to_std(chosen_threshold().text()))) {
-        widgets_.score_plot->set_threshold(threshold->value());
-    }
-}
-
-void ScreenMatcherGUI::show_active_preset() {
-    const std::optional<settings::Threshold> threshold =
-        settings::Threshold::of_text(to_std(chosen_threshold().text()));
-    const auto is_preset = [&](const char* preset) {
-        return threshold &&
-               std::abs(threshold->value() - common::parse_decimal(preset).value_or(-1.0)) <
-                   PRESET_TOLERANCE;
-    };
-    widgets_.training_preset_btn->setChecked(is_preset(TRAINING_THRESHOLD));
-    widgets_.match_preset_btn->setChecked(is_preset(MATCH_THRESHOLD));
-}
-
-void ScreenMatcherGUI::validate_threshold() {
-    const bool valid = is_valid_threshold(to_std(state_.threshold.text()));
-    if (state_.threshold_target == 0) {
-        widgets_.threshold_entry->setStyleSheet(
-            entry_style(valid ? EntryLook::Normal : EntryLook::Error));
-    }
-    if (valid) QTimer::singleShot(SAVE_DELAY_MS, this, [this] { auto_save_config(); });
-}
-
 // The region operations by their given names; the region controller does the work.
 void ScreenMatcherGUI::validate_and_update() {
     region_->validate_and_update();
@@ -314,14 +265,16 @@ region::RegionTexts ScreenMatcherGUI::region_texts() const {
 void ScreenMatcherGUI::open_threshold_debug() {
     const bool was_open = threshold_debug_window_;
     app::open_threshold_debug(
-        threshold_debug_window_, chosen_threshold(), root_,
+        threshold_debug_window_, threshold_->chosen(), root_,
         [this]() -> const RunScoreHistory& { return widgets_.score_plot->run_history(); });
     if (was_open || !threshold_debug_window_) return;
     threshold_debug_window_->retarget(
-        chosen_threshold(), set_size() > 1 ? template_name(state_.threshold_target) : QString());
-    threshold_debug_window_->set_templates(
-        [this] { return tuned_templates(); },
-        [this](std::size_t index, const QString& text) { set_template_threshold(index, text); });
+        threshold_->chosen(),
+        threshold_->set_size() > 1 ? threshold_->name_of(threshold_->chosen_index()) : QString());
+    threshold_debug_window_->set_templates([this] { return threshold_->tuned_templates(); },
+                                           [this](std::size_t index, const QString& text) {
+                                               threshold_->set_template_threshold(index, text);
+                                           });
     // The window shows near misses: runs know them while it is open.
     detection_->state.score_detail = detection::DetectionState::ScoreDetail::NearMisses;
     connect(threshold_debug_window_, &QObject::destroyed, this, [this] {

@@ -17,6 +17,7 @@
 #include "app/control/key_chooser.h"
 #include "app/control/record_access.h"
 #include "app/control/region_controller.h"
+#include "app/control/threshold_control.h"
 #include "app/gui_services.h"
 #include "app/run_hotkey.h"
 #include "app/template_guidance.h"
@@ -56,7 +57,8 @@ class PerformanceWindow;
 //                                 (a feature of its own over RecordAccess)
 //   control/template_row.cpp      the template row and its capture
 //   control/template_set_row.cpp  the further templates of the set
-//   control/template_thresholds.cpp  each template's threshold, the chosen one
+//   control/threshold_control.*   each template's threshold, the chosen one
+//                                 (a feature of its own over RecordAccess)
 //   control/run_control.cpp       the start button and the published state
 //   control/key_chooser.*         the back key and the action keys (a feature
 //                                 of its own over RecordAccess)
@@ -90,8 +92,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     // After a switch: offers to make a missing 2K/4K template from the 1K one.
     void offer_scaled_template();
 
-    // Watchers.
-    void validate_threshold();
+    // Watchers (the threshold's is ThresholdControl::validate_threshold).
     void validate_and_update();
 
     // Region tools.
@@ -126,10 +127,12 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     ui::TextVariable& threshold() { return state_.threshold; }
     // The threshold text the entry, the presets and the tuning window act on:
     // the one of the template chosen in the row (the first by default).
-    ui::TextVariable& chosen_threshold();
-    void choose_threshold_target(std::size_t index);
+    ui::TextVariable& chosen_threshold() { return threshold_->chosen(); }
+    void choose_threshold_target(std::size_t index) { threshold_->choose(index); }
     // Gives template `index` of the set (0: the first) a valid threshold text.
-    void set_template_threshold(std::size_t index, const QString& text);
+    void set_template_threshold(std::size_t index, const QString& text) {
+        threshold_->set_template_threshold(index, text);
+    }
     ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
     const QString& template_path() const { return state_.template_path; }
     std::shared_ptr<const cv::Mat> current_template() const { return state_.template_image; }
@@ -143,10 +146,6 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
 
     void set_window_icon();
     void set_window_title();
-    // Gives the plot the threshold when the text holds a valid one.
-    void plot_threshold();
-    // "训练营" or "实战" stays pressed in while the threshold is its value.
-    void show_active_preset();
     void bind_widgets();
     // The settings record as the features see it (RecordAccess).
     const settings::SettingsState& record() const override { return state_.record; }
@@ -187,14 +186,9 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     void remove_further_template(std::size_t index);
     // Writes the set to the preferences file, loads it again and publishes it.
     void store_template_set(const settings::TemplateSetPreferences& preferences);
-    // Each template's threshold (template_thresholds.cpp); index 0 is the first.
-    QString first_threshold_text() const;
-    QString template_threshold_text(std::size_t index) const;
-    QString template_name(std::size_t index) const;
-    std::size_t set_size() const;
-    void on_further_threshold_written(const QString& text);
-    void show_template_thresholds();
-    std::vector<TunedTemplate> tuned_templates() const;
+    // Gives further template `index` (1..) the valid threshold `text`: kept
+    // in the set, published to the run, saved to the preferences file.
+    void store_further_threshold(std::size_t index, const std::string& text);
     std::filesystem::path preferences_file() const;
     // The resolution switch without publishing.
     void switch_resolution();
@@ -211,13 +205,12 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     ui::ScreenFit* screen_fit_ = nullptr;          // owned by the control window
     KeyChooser* key_chooser_ = nullptr;            // child of this object
     RegionController* region_ = nullptr;           // child of this object
+    ThresholdControl* threshold_ = nullptr;        // child of this object
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object
     RunHotkey* run_hotkey_ = nullptr;              // child of this object
     bool closing_ = false;
-    // choose_threshold_target shows a template's value in the entry.
-    bool showing_template_threshold_ = false;
     // The restore skipped values of the file there: it is copied aside before
     // the first save replaces it.
     bool keep_old_config_ = false;

@@ -39,12 +39,6 @@ struct ControlState {
     QString template_problem;
     // The resolution's further templates (preferences file) and the first's name.
     LoadedTemplateSet template_set;
-    // The template of the set whose threshold the entry, the presets and the
-    // tuning window act on (0: the first, whose threshold is `threshold`).
-    std::size_t threshold_target = 0;
-    // The chosen further template's threshold text while threshold_target > 0;
-    // each valid write goes to the preferences file.
-    ui::TextVariable further_threshold;
 };
 
 }  // namespace app

@@ -114,13 +114,12 @@ void ScreenMatcherGUI::show_template_set() {
         layout->addWidget(remove);
         connect(rename, &QPushButton::clicked, this, [this, i] { rename_template(i + 1); });
         connect(remove, &QPushButton::clicked, this, [this, i] { remove_further_template(i); });
-        connect(threshold, &QPushButton::clicked, this,
-                [this, i] { choose_threshold_target(i + 1); });
+        connect(threshold, &QPushButton::clicked, this, [this, i] { threshold_->choose(i + 1); });
         box->layout()->addWidget(row);
     }
     box->setVisible(has_further);
     // A removed template's threshold is no longer chosen: back to the first.
-    choose_threshold_target(state_.threshold_target);
+    threshold_->choose(threshold_->chosen_index());
 }
 
 void ScreenMatcherGUI::publish_template_set() {
@@ -135,6 +134,22 @@ void ScreenMatcherGUI::publish_template_set() {
     }
     detection_->state.set_further_templates(first_template_name(state_.template_set.preferences),
                                             std::move(further));
+}
+
+void ScreenMatcherGUI::store_further_threshold(std::size_t index, const std::string& text) {
+    auto& preferences = state_.template_set.preferences;
+    // The run takes the value at once; a file that cannot be written costs only
+    // its keeping (said in the status), as for the first template's.
+    preferences.further[index - 1].threshold = text;
+    state_.template_set.further[index - 1].entry.threshold = text;
+    publish_template_set();
+    try {
+        settings::save_template_set_preferences(preferences_file(),
+                                                state_.record.selected_resolution, preferences);
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("保存模板“%1”的阈值失败: ").arg(threshold_->name_of(index)) +
+                   to_q(e.what()));
+    }
 }
 
 void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences& preferences) {
@@ -160,7 +175,8 @@ QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Ma
     const QString given = name.isEmpty() ? default_name(preferences) : name;
     // A new template starts at the threshold suggested for it in the capture,
     // else at the first template's.
-    const QString own = is_valid_threshold(to_std(threshold)) ? threshold : first_threshold_text();
+    const QString own =
+        is_valid_threshold(to_std(threshold)) ? threshold : threshold_->first_text();
     preferences.further.push_back({to_std(given), path, to_std(own)});
     store_template_set(preferences);
     return QStringLiteral("已添加%1模板“%2”: %3 (%4x%5)，共%6个模板")
