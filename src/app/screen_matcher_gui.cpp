@@ -20,13 +20,16 @@
 #include "app/detection_components.h"
 #include "app/elevation_watch.h"
 #include "app/performance_window.h"
+#include "app/run_start_checks.h"
 #include "app/score_plot_widget.h"
 #include "app/template_capture.h"
 #include "app/threshold_debug_window.h"
 #include "app/threshold_steps.h"
 #include "common/console.h"
 #include "common/number_text.h"
+#include "detection/template_set.h"
 #include "imaging/game_resolution.h"
+#include "imaging/template_paths.h"
 #include "keys/qt/key_selector.h"
 #include "region/qt/region_tools.h"
 #include "settings/settings_file.h"
@@ -89,8 +92,6 @@ void ScreenMatcherGUI::init_variables() {
     for (std::size_t i = 0; i < state_.region.size(); ++i) {
         state_.region[i].set_text(to_q(settings::region_text(defaults.region, i)));
     }
-    state_.template_path.clear();
-    state_.template_image.reset();
 }
 
 void ScreenMatcherGUI::setup_basketball_theme() {
@@ -141,12 +142,24 @@ void ScreenMatcherGUI::bind_widgets() {
         });
     }
 
+    TemplateControl::Hooks template_hooks;
+    template_hooks.region_problem = [this] { return region_->capture_problem(); };
+    template_hooks.capture_hotkey = [this] {
+        return template_capture_ ? template_capture_->hotkey_text() : QStringLiteral("F8");
+    };
+    template_hooks.set_changed = [this] { publish_template_set(); };
+    template_hooks.choose_threshold = [this](std::size_t index) { threshold_->choose(index); };
+    template_hooks.chosen_threshold = [this] { return threshold_->chosen_index(); };
+    template_hooks.first_threshold = [this] { return threshold_->first_text(); };
+    template_ = new TemplateControl(TemplateWidgets::of(w), *this, services_.dialogs,
+                                    preferences_file(), std::move(template_hooks), this);
+
     ThresholdControl::Hooks threshold_hooks;
     threshold_hooks.set = [this]() -> const settings::TemplateSetPreferences& {
-        return state_.template_set.preferences;
+        return template_->set().preferences;
     };
     threshold_hooks.store_further = [this](std::size_t index, const std::string& text) {
-        store_further_threshold(index, text);
+        template_->store_further_threshold(index, text);
     };
     threshold_hooks.retarget_tuning = [this](ui::TextVariable& threshold, const QString& name) {
         if (threshold_debug_window_) threshold_debug_window_->retarget(threshold, name);
@@ -158,9 +171,12 @@ void ScreenMatcherGUI::bind_widgets() {
 
     RegionController::Hooks region_hooks;
     region_hooks.is_running = [this] { return is_running(); };
-    region_hooks.has_template = [this] { return state_.template_image != nullptr; };
+    region_hooks.has_template = [this] { return template_->image() != nullptr; };
     // A region that cannot be captured from comes first in the guidance.
-    region_hooks.region_written = [this] { show_template_guidance(); };
+    region_hooks.region_written = [this] { template_->show_guidance(); };
+    region_hooks.outside_desktop = [this](const region::RegionTexts& texts) {
+        return region_outside_desktop(texts, services_);
+    };
     region_ =
         new RegionController(root_, state_.region, *region_tools_, w.show_region_preview_check,
                              *this, std::move(region_hooks), this);
@@ -221,6 +237,29 @@ void ScreenMatcherGUI::change_record(const std::function<void(settings::Settings
         case SaveTiming::WithTheNextSave:
             break;
     }
+}
+
+QString ScreenMatcherGUI::status_text() const {
+    return widgets_.status_label->text();
+}
+
+std::filesystem::path ScreenMatcherGUI::preferences_file() const {
+    return preferences_file_beside(imaging::path_from_utf8(to_std(last_config_file_)));
+}
+
+void ScreenMatcherGUI::publish_template_set() {
+    const LoadedTemplateSet& set = template_->set();
+    std::vector<detection::NamedTemplate> further;
+    for (const LoadedFurtherTemplate& templ : set.further) {
+        if (!templ.image) continue;
+        // Without a usable threshold of its own, the template reacts at the first's.
+        const std::optional<settings::Threshold> own =
+            settings::Threshold::of_text(templ.entry.threshold);
+        further.push_back({templ.entry.name, templ.image,
+                           own ? std::optional<double>(own->value()) : std::nullopt});
+    }
+    detection_->state.set_further_templates(first_template_name(set.preferences),
+                                            std::move(further));
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {

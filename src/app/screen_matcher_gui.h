@@ -17,6 +17,7 @@
 #include "app/control/key_chooser.h"
 #include "app/control/record_access.h"
 #include "app/control/region_controller.h"
+#include "app/control/template_control.h"
 #include "app/control/threshold_control.h"
 #include "app/gui_services.h"
 #include "app/run_hotkey.h"
@@ -55,8 +56,10 @@ class PerformanceWindow;
 //   control/settings_binding.cpp  restore and save of the settings file
 //   control/region_controller.*   the region texts, selection, border, preview
 //                                 (a feature of its own over RecordAccess)
-//   control/template_row.cpp      the template row and its capture
-//   control/template_set_row.cpp  the further templates of the set
+//   control/template_control.h    the templates of the resolution (a feature of
+//     template_row.cpp            its own over RecordAccess): the first one
+//     template_set_row.cpp        and the guidance; the further ones
+//   control/capture_wiring.cpp    the template capture and what it hands on
 //   control/threshold_control.*   each template's threshold, the chosen one
 //                                 (a feature of its own over RecordAccess)
 //   control/run_control.cpp       the start button and the published state
@@ -134,8 +137,8 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
         threshold_->set_template_threshold(index, text);
     }
     ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
-    const QString& template_path() const { return state_.template_path; }
-    std::shared_ptr<const cv::Mat> current_template() const { return state_.template_image; }
+    const QString& template_path() const { return template_->path(); }
+    std::shared_ptr<const cv::Mat> current_template() const { return template_->image(); }
     const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {
         return state_.record.key_slots;
     }
@@ -152,14 +155,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     void change_record(const std::function<void(settings::SettingsState&)>& change,
                        SaveTiming timing) override;
     void save_record() override { auto_save_config(); }
-    void set_template(std::optional<cv::Mat> image, const QString& file_name);
-    // The capture button stands out, with the steps as its tooltip, while no
-    // template is loaded.
-    void show_template_guidance();
-    RegionChoice current_region_choice() const;
-    // Why a capture cannot use the region (none chosen, not numbers, off the
-    // desktop), in the window's words; nothing when it can.
-    std::optional<QString> capture_region_problem() const;
+    QString status_text() const override;
     region::RegionTexts region_texts() const;
     // Publishes what detection threads read: the settings record and the
     // template set.
@@ -172,23 +168,11 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     // Checks made before a run starts: why it must not start (said in a
     // dialog and on the console), nothing when it may.
     std::optional<QString> start_refusal();
+    // The template capture and what it hands to the templates (capture_wiring.cpp).
     void create_template_capture();
     void create_run_hotkey();
-    // The template set (template_set_row.cpp): loaded with the resolution, its
-    // rows, and what the capture save and the row's buttons change.
-    void load_template_set();
-    void show_template_set();
+    // Publishes the templates' set to the run.
     void publish_template_set();
-    // `threshold` empty: the new template starts at the first's threshold.
-    QString add_further_template(const QString& name, const cv::Mat& image,
-                                 const QString& threshold = {});
-    void rename_template(std::size_t index);  // 0: the first template
-    void remove_further_template(std::size_t index);
-    // Writes the set to the preferences file, loads it again and publishes it.
-    void store_template_set(const settings::TemplateSetPreferences& preferences);
-    // Gives further template `index` (1..) the valid threshold `text`: kept
-    // in the set, published to the run, saved to the preferences file.
-    void store_further_threshold(std::size_t index, const std::string& text);
     std::filesystem::path preferences_file() const;
     // The resolution switch without publishing.
     void switch_resolution();
@@ -206,6 +190,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     KeyChooser* key_chooser_ = nullptr;            // child of this object
     RegionController* region_ = nullptr;           // child of this object
     ThresholdControl* threshold_ = nullptr;        // child of this object
+    TemplateControl* template_ = nullptr;          // child of this object
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object

@@ -2,20 +2,17 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 
-#include <QString>
-
-#include <opencv2/core.hpp>
-
-#include "app/control/template_set_loading.h"
 #include "settings/settings_state.h"
 #include "ui/text_variable.h"
 
 namespace app {
 
-// The values the control window works with, without its widgets. GUI thread
-// only.
+// The values the control window keeps for all its features, without its
+// widgets: the settings record and the two live texts the entries edit. What
+// one feature alone needs lives in that feature (the templates in
+// TemplateControl, the chosen template's threshold in ThresholdControl).
+// GUI thread only.
 struct ControlState {
     // The settings record: the one home of every value last_config.json
     // keeps. The restore fills it, the widgets show it and write each change
@@ -32,13 +29,6 @@ struct ControlState {
     settings::SettingsState record;
     ui::TextVariable threshold;
     std::array<ui::TextVariable, 4> region;  // x, y, width, height
-    QString template_path;
-    std::shared_ptr<const cv::Mat> template_image;
-    // Why the template file that is there could not be used (empty when it
-    // loaded or is missing): the row, the status and the start refusal say it.
-    QString template_problem;
-    // The resolution's further templates (preferences file) and the first's name.
-    LoadedTemplateSet template_set;
 };
 
 }  // namespace app

@@ -22,7 +22,7 @@ enum class SaveTiming {
 
 // What a feature of the control window may do with the settings record, and
 // no more: read it, change it (the change is published to the run at once),
-// and say something in the status line. The control window implements it;
+// and read and write the status line. The control window implements it;
 // a feature holds only this, never the window. GUI thread only.
 class RecordAccess {
   public:
@@ -41,6 +41,8 @@ class RecordAccess {
     // Writes the record to the settings file now.
     virtual void save_record() = 0;
     virtual void set_status(const QString& text) = 0;
+    // What the status line says now.
+    virtual QString status_text() const = 0;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/template_guidance.h"
 #include "common/console.h"
 #include "common/number_text.h"
+#include "detection/run/validation.h"
 #include "settings/settings_state.h"
 #include "ui/desktop_coordinates.h"
 #include "ui/window_placement.h"
@@ -55,6 +56,22 @@ RegionController::RegionController(QWidget* window, std::array<ui::TextVariable,
 region::RegionTexts RegionController::texts() const {
     return {to_std(texts_[0].text()), to_std(texts_[1].text()), to_std(texts_[2].text()),
             to_std(texts_[3].text())};
+}
+
+RegionChoice RegionController::choice() const {
+    return region_choice(texts_[0].text(), texts_[1].text(), texts_[2].text(), texts_[3].text());
+}
+
+std::optional<QString> RegionController::capture_problem() const {
+    if (choice() == RegionChoice::Unset) return unset_region_capture_refusal();
+    if (const auto fault = detection::region_fault(record_.record().region)) {
+        return QStringLiteral("检测区域设置无效（") + std_text::to_q(*fault) +
+               QStringLiteral("）。\n请先点“鼠标选择区域”重新框选，再截取模板。");
+    }
+    if (const auto outside = hooks_.outside_desktop(texts())) {
+        return *outside + QStringLiteral("\n请先点“鼠标选择区域”重新框选，再截取模板。");
+    }
+    return std::nullopt;
 }
 
 void RegionController::keep_windows_off_region() {

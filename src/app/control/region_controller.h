@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/control/record_access.h"
+#include "app/template_guidance.h"
 #include "region/qt/region_tools.h"
 #include "ui/text_variable.h"
 
@@ -30,6 +31,8 @@ class RegionController : public QObject {
         std::function<bool()> has_template;
         // After each write of a region text (the first steps' guidance).
         std::function<void()> region_written;
+        // Why the region is not wholly on the desktop; nothing when it is.
+        std::function<std::optional<QString>(const region::RegionTexts&)> outside_desktop;
     };
 
     // `window`: minimised while the player selects, raised after.
@@ -39,6 +42,10 @@ class RegionController : public QObject {
                      Hooks hooks, QObject* parent);
 
     region::RegionTexts texts() const;
+    RegionChoice choice() const;
+    // Why a capture cannot use the region (none chosen, not numbers, off the
+    // desktop), in the window's words; nothing when it can.
+    std::optional<QString> capture_problem() const;
 
     // "鼠标选择区域": the selector over the desktop, then update_region.
     void select_region();

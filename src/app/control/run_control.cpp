@@ -39,8 +39,8 @@ void ScreenMatcherGUI::publish_settings() {
 void ScreenMatcherGUI::publish_state() {
     detection::DetectionState& state = detection_->state;
     publish_settings();
-    state.set_template_path(to_std(state_.template_path));
-    state.set_template(state_.template_image);
+    state.set_template_path(to_std(template_->path()));
+    state.set_template(template_->image());
     publish_template_set();
 }
 
@@ -71,14 +71,13 @@ std::optional<QString> ScreenMatcherGUI::start_refusal() {
         if (services_.dialogs) services_.dialogs->show_error(QStringLiteral("输入错误"), text);
         return std::optional<QString>(text);
     };
-    if (!state_.template_image) {
+    if (!template_->image()) {
         const QString path =
-            state_.template_path.isEmpty() ? QStringLiteral("未选择") : state_.template_path;
-        return refuse(
-            no_template_refusal(state_.template_problem.isEmpty()
-                                    ? path
-                                    : path + QStringLiteral("：") + state_.template_problem,
-                                template_capture_->hotkey_text()));
+            template_->path().isEmpty() ? QStringLiteral("未选择") : template_->path();
+        return refuse(no_template_refusal(template_->problem().isEmpty()
+                                              ? path
+                                              : path + QStringLiteral("：") + template_->problem(),
+                                          template_capture_->hotkey_text()));
     }
     if (!is_valid_threshold(to_std(state_.threshold.text()))) {
         return refuse(QStringLiteral("阈值必须在0.1到1.0之间"));

@@ -64,18 +64,13 @@ class ScreenMatcherGUI::SettingsBinding : public settings::RestoreTarget, public
         return gui_.state_.record.selected_resolution;
     }
     void set_template_path(const std::string& path) override {
-        gui_.state_.template_path = to_q(path);
+        gui_.template_->set_path(to_q(path));
     }
     void set_template(std::optional<cv::Mat> image, const std::string& file_name) override {
-        gui_.set_template(std::move(image), to_q(file_name));
+        gui_.template_->set_template(std::move(image), to_q(file_name));
     }
     void set_template_problem(const std::string& reason) override {
-        gui_.state_.template_problem = to_q(reason);
-        gui_.widgets_.template_label->setText(
-            QStringLiteral("模板无法使用: ") +
-            to_q(settings::utf8_file_name(
-                settings::path_from_utf8(to_std(gui_.state_.template_path)))) +
-            QStringLiteral("（") + to_q(reason) + QStringLiteral("）  → 点右边“截取模板”重新制作"));
+        gui_.template_->set_problem(to_q(reason));
     }
     void write_region_text(std::size_t index, const std::string& value) override {
         gui_.state_.region[index].set_text(to_q(value));
@@ -266,17 +261,17 @@ void ScreenMatcherGUI::update_resolution() {
 void ScreenMatcherGUI::switch_resolution() {
     SettingsBinding binding(*this);
     app::switch_resolution(to_std(last_config_file_), binding);
-    load_template_set();
-    if (!state_.template_image) {
+    template_->load_set();
+    if (!template_->image()) {
         // Whatever went wrong, the way on is the same: make a template.
         set_status(widgets_.status_label->text() + QLatin1Char('\n') +
-                   no_template_status_hint(current_region_choice()));
+                   no_template_status_hint(region_->choice()));
     }
-    show_template_guidance();
+    template_->show_guidance();
 }
 
 void ScreenMatcherGUI::offer_scaled_template() {
-    if (state_.template_image) return;
+    if (template_->image()) return;
     const auto made = offer_template_from_1k(to_std(last_config_file_),
                                              state_.record.selected_resolution, *services_.dialogs);
     if (!made) return;

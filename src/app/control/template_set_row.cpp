@@ -10,16 +10,12 @@
 #include <string>
 
 #include "app/control/std_text.h"
-#include "app/detection_components.h"
-#include "app/screen_matcher_gui.h"
+#include "app/control/template_control.h"
 #include "app/template_thumbnail.h"
 #include "app/threshold_steps.h"
-#include "detection/template_set.h"
 #include "imaging/template_files.h"
 #include "imaging/template_paths.h"
-#include "settings/threshold.h"
 #include "ui/message_dialogs.h"
-#include "ui/path_text.h"
 
 namespace app {
 
@@ -45,26 +41,21 @@ QString default_name(const settings::TemplateSetPreferences& set) {
 
 }  // namespace
 
-std::filesystem::path ScreenMatcherGUI::preferences_file() const {
-    return preferences_file_beside(imaging::path_from_utf8(to_std(last_config_file_)));
-}
-
-void ScreenMatcherGUI::load_template_set() {
-    state_.template_set =
-        app::load_template_set(preferences_file(), state_.record.selected_resolution);
-    show_template_set();
+void TemplateControl::load_set() {
+    set_ = load_template_set(preferences_file_, resolution());
+    show_set();
     // A file of the set that is missing or unreadable is skipped; the status says so.
-    for (const std::string& failure : state_.template_set.failures) {
-        set_status(widgets_.status_label->text() + QLatin1Char('\n') + to_q(failure));
+    for (const std::string& failure : set_.failures) {
+        record_.set_status(record_.status_text() + QLatin1Char('\n') + to_q(failure));
     }
 }
 
-void ScreenMatcherGUI::show_template_set() {
-    const LoadedTemplateSet& set = state_.template_set;
+void TemplateControl::show_set() {
+    const LoadedTemplateSet& set = set_;
     const bool has_further = !set.further.empty();
-    widgets_.first_template_name_label->setText(to_q(first_template_name(set.preferences)));
-    widgets_.first_template_name_label->setVisible(has_further);
-    widgets_.rename_first_template_btn->setVisible(has_further);
+    widgets_.first_template_name->setText(to_q(first_template_name(set.preferences)));
+    widgets_.first_template_name->setVisible(has_further);
+    widgets_.rename_first_template->setVisible(has_further);
 
     QWidget* box = widgets_.further_templates_box;
     // The old rows leave the box at once (a button of one may be the caller)
@@ -112,57 +103,44 @@ void ScreenMatcherGUI::show_template_set() {
         layout->addWidget(threshold);
         layout->addWidget(rename);
         layout->addWidget(remove);
-        connect(rename, &QPushButton::clicked, this, [this, i] { rename_template(i + 1); });
-        connect(remove, &QPushButton::clicked, this, [this, i] { remove_further_template(i); });
-        connect(threshold, &QPushButton::clicked, this, [this, i] { threshold_->choose(i + 1); });
+        connect(rename, &QPushButton::clicked, this, [this, i] { this->rename(i + 1); });
+        connect(remove, &QPushButton::clicked, this, [this, i] { remove_further(i); });
+        connect(threshold, &QPushButton::clicked, this,
+                [this, i] { hooks_.choose_threshold(i + 1); });
         box->layout()->addWidget(row);
     }
     box->setVisible(has_further);
     // A removed template's threshold is no longer chosen: back to the first.
-    threshold_->choose(threshold_->chosen_index());
+    hooks_.choose_threshold(hooks_.chosen_threshold());
 }
 
-void ScreenMatcherGUI::publish_template_set() {
-    std::vector<detection::NamedTemplate> further;
-    for (const LoadedFurtherTemplate& templ : state_.template_set.further) {
-        if (!templ.image) continue;
-        // Without a usable threshold of its own, the template reacts at the first's.
-        const std::optional<settings::Threshold> own =
-            settings::Threshold::of_text(templ.entry.threshold);
-        further.push_back({templ.entry.name, templ.image,
-                           own ? std::optional<double>(own->value()) : std::nullopt});
-    }
-    detection_->state.set_further_templates(first_template_name(state_.template_set.preferences),
-                                            std::move(further));
-}
-
-void ScreenMatcherGUI::store_further_threshold(std::size_t index, const std::string& text) {
-    auto& preferences = state_.template_set.preferences;
+void TemplateControl::store_further_threshold(std::size_t index, const std::string& text) {
+    auto& preferences = set_.preferences;
+    if (index == 0 || index > preferences.further.size()) return;
     // The run takes the value at once; a file that cannot be written costs only
     // its keeping (said in the status), as for the first template's.
     preferences.further[index - 1].threshold = text;
-    state_.template_set.further[index - 1].entry.threshold = text;
-    publish_template_set();
+    set_.further[index - 1].entry.threshold = text;
+    hooks_.set_changed();
     try {
-        settings::save_template_set_preferences(preferences_file(),
-                                                state_.record.selected_resolution, preferences);
+        settings::save_template_set_preferences(preferences_file_, resolution(), preferences);
     } catch (const std::exception& e) {
-        set_status(QStringLiteral("保存模板“%1”的阈值失败: ").arg(threshold_->name_of(index)) +
-                   to_q(e.what()));
+        record_.set_status(QStringLiteral("保存模板“%1”的阈值失败: ")
+                               .arg(to_q(preferences.further[index - 1].name)) +
+                           to_q(e.what()));
     }
 }
 
-void ScreenMatcherGUI::store_template_set(const settings::TemplateSetPreferences& preferences) {
-    settings::save_template_set_preferences(preferences_file(), state_.record.selected_resolution,
-                                            preferences);
-    load_template_set();
-    publish_template_set();
+void TemplateControl::store_set(const settings::TemplateSetPreferences& preferences) {
+    settings::save_template_set_preferences(preferences_file_, resolution(), preferences);
+    load_set();
+    hooks_.set_changed();
 }
 
-QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Mat& image,
-                                               const QString& threshold) {
-    settings::TemplateSetPreferences preferences = state_.template_set.preferences;
-    const std::string resolution = state_.record.selected_resolution;
+QString TemplateControl::add_further(const QString& name, const cv::Mat& image,
+                                     const QString& threshold) {
+    settings::TemplateSetPreferences preferences = set_.preferences;
+    const std::string resolution = this->resolution();
     if (preferences.further.size() + 1 >= settings::MAX_TEMPLATES_PER_RESOLUTION) {
         // Every template costs the run its share of each frame.
         throw std::runtime_error("每个分辨率最多 " +
@@ -176,24 +154,24 @@ QString ScreenMatcherGUI::add_further_template(const QString& name, const cv::Ma
     // A new template starts at the threshold suggested for it in the capture,
     // else at the first template's.
     const QString own =
-        is_valid_threshold(to_std(threshold)) ? threshold : threshold_->first_text();
+        is_valid_threshold(to_std(threshold)) ? threshold : hooks_.first_threshold();
     preferences.further.push_back({to_std(given), path, to_std(own)});
-    store_template_set(preferences);
+    store_set(preferences);
     return QStringLiteral("已添加%1模板“%2”: %3 (%4x%5)，共%6个模板")
         .arg(to_q(resolution), given, to_q(path))
         .arg(image.cols)
         .arg(image.rows)
-        .arg(state_.template_set.further.size() + 1);
+        .arg(set_.further.size() + 1);
 }
 
-void ScreenMatcherGUI::rename_template(std::size_t index) {
-    settings::TemplateSetPreferences preferences = state_.template_set.preferences;
+void TemplateControl::rename(std::size_t index) {
+    settings::TemplateSetPreferences preferences = set_.preferences;
     if (index > preferences.further.size()) return;
     const QString old_name =
         to_q(index == 0 ? first_template_name(preferences) : preferences.further[index - 1].name);
     // Cancelled reads as empty: nothing changes.
     const QString answer =
-        services_.dialogs
+        dialogs_
             ->ask_text(QStringLiteral("重命名模板"),
                        QStringLiteral("模板“%1”的新名称:").arg(old_name), old_name)
             .value_or(QString())
@@ -202,29 +180,29 @@ void ScreenMatcherGUI::rename_template(std::size_t index) {
     const std::string new_name = to_std(answer);
     (index == 0 ? preferences.first_name : preferences.further[index - 1].name) = new_name;
     try {
-        store_template_set(preferences);
-        set_status(QStringLiteral("模板“%1”已改名为“%2”").arg(old_name, to_q(new_name)));
+        store_set(preferences);
+        record_.set_status(QStringLiteral("模板“%1”已改名为“%2”").arg(old_name, to_q(new_name)));
     } catch (const std::exception& e) {
-        services_.dialogs->show_error(QStringLiteral("保存失败"),
-                                      QStringLiteral("保存模板名称时出错: ") + to_q(e.what()));
+        dialogs_->show_error(QStringLiteral("保存失败"),
+                             QStringLiteral("保存模板名称时出错: ") + to_q(e.what()));
     }
 }
 
-void ScreenMatcherGUI::remove_further_template(std::size_t index) {
-    settings::TemplateSetPreferences preferences = state_.template_set.preferences;
+void TemplateControl::remove_further(std::size_t index) {
+    settings::TemplateSetPreferences preferences = set_.preferences;
     if (index >= preferences.further.size()) return;
     const settings::FurtherTemplate removed = preferences.further[index];
     const QString question = QStringLiteral("不再识别模板“%1”？\n文件 %2 会保留在磁盘上。")
                                  .arg(to_q(removed.name), to_q(removed.path));
-    if (!services_.dialogs->ask_yes_no(QStringLiteral("移除模板"), question)) return;
+    if (!dialogs_->ask_yes_no(QStringLiteral("移除模板"), question)) return;
     preferences.further.erase(preferences.further.begin() + static_cast<std::ptrdiff_t>(index));
     try {
-        store_template_set(preferences);
-        set_status(QStringLiteral("已移除模板“%1”（文件保留: %2）")
-                       .arg(to_q(removed.name), to_q(removed.path)));
+        store_set(preferences);
+        record_.set_status(QStringLiteral("已移除模板“%1”（文件保留: %2）")
+                               .arg(to_q(removed.name), to_q(removed.path)));
     } catch (const std::exception& e) {
-        services_.dialogs->show_error(QStringLiteral("保存失败"),
-                                      QStringLiteral("移除模板时出错: ") + to_q(e.what()));
+        dialogs_->show_error(QStringLiteral("保存失败"),
+                             QStringLiteral("移除模板时出错: ") + to_q(e.what()));
     }
 }
 
