@@ -53,7 +53,9 @@ class PerformanceWindow;
 // operations are defined one feature per file:
 //   screen_matcher_gui.cpp        widgets and their watchers, closing
 //   control/window_identity.cpp   title and icon
-//   control/settings_binding.cpp  restore and save of the settings file
+//   control/window_settings.cpp   restore and save of the settings file
+//   control/settings_binding.*    what the restore hands to the record,
+//                                 the features and the widgets
 //   control/region_controller.*   the region texts, selection, border, preview
 //                                 (a feature of its own over RecordAccess)
 //   control/template_control.h    the templates of the resolution (a feature of
@@ -145,8 +147,6 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     void set_status(const QString& text) override;
 
   private:
-    class SettingsBinding;
-
     void set_window_icon();
     void set_window_title();
     void bind_widgets();
