@@ -139,6 +139,8 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
         threshold_->set_template_threshold(index, text);
     }
     ui::TextVariable& region_text(std::size_t index) { return state_.region[index]; }
+    // The selected game resolution ("1k", "2k", "4k"), as the record holds it.
+    const std::string& resolution_option() const { return state_.record.selected_resolution; }
     const QString& template_path() const { return template_->path(); }
     std::shared_ptr<const cv::Mat> current_template() const { return template_->image(); }
     const std::array<settings::KeySlotSettings, settings::KEY_SLOT_COUNT>& key_slots() const {

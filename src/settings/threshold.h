@@ -22,6 +22,8 @@ class Threshold {
     static Threshold fresh_start() { return Threshold(FRESH_START_TEXT, FRESH_START_VALUE); }
     static constexpr const char* FRESH_START_TEXT = "0.90";
     static constexpr double FRESH_START_VALUE = 0.90;
+    // What a start refused for a threshold out of range says.
+    static constexpr const char* OUT_OF_RANGE_TEXT = "阈值必须在0.1到1.0之间";
 
     // The threshold `text` says; nothing for a text that is no number, or one
     // outside MIN..MAX (NaN included).

@@ -16,6 +16,7 @@
 #include "common/console.h"
 #include "detection/run/validation.h"
 #include "settings/preferences.h"
+#include "settings/threshold.h"
 #include "ui/message_dialogs.h"
 #include "ui/theme.h"
 
@@ -80,7 +81,7 @@ std::optional<QString> ScreenMatcherGUI::start_refusal() {
                                           template_capture_->hotkey_text()));
     }
     if (!is_valid_threshold(to_std(state_.threshold.text()))) {
-        return refuse(QStringLiteral("阈值必须在0.1到1.0之间"));
+        return refuse(QString::fromUtf8(settings::Threshold::OUT_OF_RANGE_TEXT));
     }
     // The other values no run can use (region, key interval), in the run's
     // own words, before the status could say that a run starts.

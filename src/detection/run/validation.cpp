@@ -44,7 +44,7 @@ std::optional<std::string> input_fault(const settings::SettingsState& settings) 
     if (fault) return fault;
     // Written so that NaN is refused as well.
     if (!(threshold >= settings::Threshold::MIN && threshold <= settings::Threshold::MAX)) {
-        return "阈值必须在0.1到1.0之间";
+        return settings::Threshold::OUT_OF_RANGE_TEXT;
     }
     if (auto region = region_fault(settings.region)) return region;
     const double key_interval =
