@@ -124,7 +124,7 @@ void ScreenMatcherGUI::create_widgets() {
     });
     bind_widgets();
     create_template_capture();
-    create_run_hotkey();
+    create_start_control();
     publish_state();
 }
 
@@ -180,7 +180,6 @@ void ScreenMatcherGUI::bind_widgets() {
     region_ =
         new RegionController(root_, state_.region, *region_tools_, w.show_region_preview_check,
                              *this, std::move(region_hooks), this);
-    connect(w.start_btn, &QPushButton::clicked, this, [this] { toggle_matching(); });
 
     key_chooser_ = new KeyChooser(
         root_, KeyChooserWidgets::of(w), *this,
@@ -239,27 +238,27 @@ void ScreenMatcherGUI::change_record(const std::function<void(settings::Settings
     }
 }
 
+void ScreenMatcherGUI::create_start_control() {
+    StartControl::Hooks hooks;
+    hooks.publish = [this] { publish_state(); };
+    hooks.run_settings = [this] { return run_settings(); };
+    hooks.capture_hotkey = [this] { return template_capture_->hotkey_text(); };
+    hooks.region_outside_desktop = [this] {
+        return region_outside_desktop(region_texts(), services_);
+    };
+    hooks.tuning_window_open = [this] { return !threshold_debug_window_.isNull(); };
+    hooks.show_key_warning = [this] { key_chooser_->show_action_key_warning(); };
+    start_ = new StartControl(StartWidgets::of(widgets_), detection_->run_control, detection_->view,
+                              detection_->key_hook(), services_.dialogs, preferences_file(),
+                              *template_, *this, std::move(hooks), this);
+}
+
 QString ScreenMatcherGUI::status_text() const {
     return widgets_.status_label->text();
 }
 
 std::filesystem::path ScreenMatcherGUI::preferences_file() const {
     return preferences_file_beside(imaging::path_from_utf8(to_std(last_config_file_)));
-}
-
-void ScreenMatcherGUI::publish_template_set() {
-    const LoadedTemplateSet& set = template_->set();
-    std::vector<detection::NamedTemplate> further;
-    for (const LoadedFurtherTemplate& templ : set.further) {
-        if (!templ.image) continue;
-        // Without a usable threshold of its own, the template reacts at the first's.
-        const std::optional<settings::Threshold> own =
-            settings::Threshold::of_text(templ.entry.threshold);
-        further.push_back({templ.entry.name, templ.image,
-                           own ? std::optional<double>(own->value()) : std::nullopt});
-    }
-    detection_->state.set_further_templates(first_template_name(set.preferences),
-                                            std::move(further));
 }
 
 void ScreenMatcherGUI::set_status(const QString& text) {

@@ -17,6 +17,7 @@
 #include "app/control/key_chooser.h"
 #include "app/control/record_access.h"
 #include "app/control/region_controller.h"
+#include "app/control/start_control.h"
 #include "app/control/template_control.h"
 #include "app/control/threshold_control.h"
 #include "app/gui_services.h"
@@ -64,7 +65,9 @@ class PerformanceWindow;
 //   control/capture_wiring.cpp    the template capture and what it hands on
 //   control/threshold_control.*   each template's threshold, the chosen one
 //                                 (a feature of its own over RecordAccess)
-//   control/run_control.cpp       the start button and the published state
+//   control/publication.cpp       what the detection threads read, published
+//   control/start_control.*       the start button, its checks, the run hotkey
+//                                 (a feature of its own over RecordAccess)
 //   control/key_chooser.*         the back key and the action keys (a feature
 //                                 of its own over RecordAccess)
 // GUI thread only.
@@ -115,7 +118,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
 
     // The start button's click (and the run hotkey's press).
     RunToggleResult toggle_matching();
-    RunHotkey& run_hotkey() { return *run_hotkey_; }
+    RunHotkey& run_hotkey() { return start_->run_hotkey(); }
     // A detection run is active.
     bool is_running() const;
     DetectionComponents& detection() { return *detection_; }
@@ -167,12 +170,9 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     // The record a run reads: the settings record with the threshold as the
     // entry holds it.
     settings::SettingsState run_settings() const;
-    // Checks made before a run starts: why it must not start (said in a
-    // dialog and on the console), nothing when it may.
-    std::optional<QString> start_refusal();
     // The template capture and what it hands to the templates (capture_wiring.cpp).
     void create_template_capture();
-    void create_run_hotkey();
+    void create_start_control();
     // Publishes the templates' set to the run.
     void publish_template_set();
     std::filesystem::path preferences_file() const;
@@ -196,7 +196,7 @@ class ScreenMatcherGUI : public QObject, private RecordAccess {
     region::RegionTools* region_tools_ = nullptr;  // child of this object
     std::unique_ptr<DetectionComponents> detection_;
     TemplateCapture* template_capture_ = nullptr;  // child of this object
-    RunHotkey* run_hotkey_ = nullptr;              // child of this object
+    StartControl* start_ = nullptr;                // child of this object
     bool closing_ = false;
     // The restore skipped values of the file there: it is copied aside before
     // the first save replaces it.
