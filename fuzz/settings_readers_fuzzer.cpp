@@ -15,7 +15,7 @@
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 #include "support/recording_console.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/gui_services.h"
 #include "detection/clock.h"
 #include "detection/detection_state.h"
-#include "detection/image_windows.h"
+#include "detection/image_windows_view.h"
 #include "detection/run/run_control.h"
 #include "keys/Keyboard_interface.h"
 #include "keys/key_actions.h"

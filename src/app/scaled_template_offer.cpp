@@ -3,7 +3,7 @@
 #include "imaging/game_resolution.h"
 #include "imaging/template_files.h"
 #include "imaging/template_scaling.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 #include "ui/message_dialogs.h"
 #include "ui/qt_text.h"
 

@@ -6,7 +6,7 @@
 #include "common/console.h"
 #include "imaging/template_files.h"
 #include "settings/preferences.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 #include "ui/message_dialogs.h"
 #include "ui/path_text.h"
 #include "ui/qt_text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "detection/image_windows.h"
+#include "detection/image_windows_view.h"
 #include "detection/report/score_sample.h"
 
 namespace detection {

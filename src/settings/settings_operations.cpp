@@ -11,7 +11,7 @@
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 
 namespace settings {
 namespace {

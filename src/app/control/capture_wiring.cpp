@@ -7,7 +7,7 @@
 #include "app/detection_components.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_capture.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 
 namespace app {
 

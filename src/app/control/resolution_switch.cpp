@@ -5,7 +5,7 @@
 
 #include "imaging/template_files.h"
 #include "settings/settings_operations.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 
 namespace app {
 namespace {

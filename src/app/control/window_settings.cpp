@@ -26,7 +26,7 @@
 #include "settings/preferences.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 
 namespace app {
 

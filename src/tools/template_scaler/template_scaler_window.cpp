@@ -17,7 +17,7 @@
 #include "imaging/template_files.h"
 #include "imaging/template_scaling.h"
 #include "settings/settings_file.h"
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 #include "tools/template_scaler/console_line.h"
 #include "tools/template_scaler/preview_canvas.h"
 #include "tools/template_scaler/preview_layout.h"

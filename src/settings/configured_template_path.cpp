@@ -1,4 +1,4 @@
-#include "settings/template_paths.h"
+#include "settings/configured_template_path.h"
 
 #include <stdexcept>
 
