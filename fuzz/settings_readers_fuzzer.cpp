@@ -12,10 +12,10 @@
 
 #include "fuzz_scratch.h"
 #include "imaging/image_loader.h"
+#include "settings/configured_template_path.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
-#include "settings/configured_template_path.h"
 #include "support/recording_console.h"
 
 namespace {

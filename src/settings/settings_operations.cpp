@@ -8,10 +8,10 @@
 #include "common/file_error.h"
 #include "imaging/game_resolution.h"
 #include "settings/config_backup.h"
+#include "settings/configured_template_path.h"
 #include "settings/matcher_settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
-#include "settings/configured_template_path.h"
 
 namespace settings {
 namespace {

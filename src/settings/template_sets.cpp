@@ -178,10 +178,10 @@ void save_template_set_preferences(const std::filesystem::path& preferences_file
         entry["further"].push_back(std::move(item));
     }
     sets[resolution] = std::move(entry);
-    write_file_atomically(
-        preferences_file,
-        file->dump(PREFERENCES_JSON_INDENT, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-            "\n");
+    write_file_atomically(preferences_file,
+                          file->dump(PREFERENCES_JSON_INDENT, ' ', false,
+                                     nlohmann::ordered_json::error_handler_t::replace) +
+                              "\n");
 }
 
 std::string free_further_template_path(const std::filesystem::path& working_dir,

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "imaging/template_files.h"
-#include "settings/settings_operations.h"
 #include "settings/configured_template_path.h"
+#include "settings/settings_operations.h"
 
 namespace app {
 namespace {

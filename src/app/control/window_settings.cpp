@@ -23,10 +23,10 @@
 #include "imaging/game_resolution.h"
 #include "imaging/template_files.h"
 #include "keys/key_catalogue.h"
+#include "settings/configured_template_path.h"
 #include "settings/preferences.h"
 #include "settings/settings_file.h"
 #include "settings/settings_operations.h"
-#include "settings/configured_template_path.h"
 
 namespace app {
 
