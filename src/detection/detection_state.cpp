@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "common/number_text.h"
 #include "matching/template_search.h"
 #include "settings/threshold.h"
 

@@ -86,7 +86,7 @@ class DetectionState final : public keys::KeySlotSource {
     mutable std::mutex mutex_;
     std::shared_ptr<const settings::SettingsState> settings_ =
         std::make_shared<const settings::SettingsState>();
-    double usable_threshold_ = settings::Threshold::FRESH_START_VALUE;
+    double usable_threshold_ = settings::Threshold::fresh_start().value();
     std::string template_path_;
     std::shared_ptr<const cv::Mat> template_;
     std::string first_template_name_;

@@ -29,6 +29,7 @@ class RestoreTarget {
 
 // The region entry's keys, in the order they are read.
 inline constexpr std::array<const char*, 4> REGION_KEYS = {"x", "y", "width", "height"};
+static_assert(REGION_KEYS.size() == REGION_TEXT_FIELDS.size());
 
 // What the file says for one resolution, in reading order.
 struct ResolutionSettings {

@@ -18,15 +18,15 @@ struct RegionTexts {
     std::string height = "1080";
 };
 
-// The region's texts by place: 0 x, 1 y, 2 width, 3 height.
-inline constexpr std::size_t REGION_TEXT_COUNT = 4;
+// The region's texts by place: 0 x, 1 y, 2 width, 3 height (the order of
+// the settings file's region keys).
+inline constexpr std::array<std::string RegionTexts::*, 4> REGION_TEXT_FIELDS = {
+    &RegionTexts::x, &RegionTexts::y, &RegionTexts::width, &RegionTexts::height};
 inline std::string& region_text(RegionTexts& region, std::size_t index) {
-    std::string* const texts[REGION_TEXT_COUNT] = {&region.x, &region.y, &region.width,
-                                                   &region.height};
-    return *texts[index];
+    return region.*REGION_TEXT_FIELDS[index];
 }
 inline const std::string& region_text(const RegionTexts& region, std::size_t index) {
-    return region_text(const_cast<RegionTexts&>(region), index);
+    return region.*REGION_TEXT_FIELDS[index];
 }
 
 // One configurable action key: its identifier ("alpha.w"), the display text

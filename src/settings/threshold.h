@@ -18,10 +18,9 @@ class Threshold {
     static constexpr double MIN = 0.1;
     static constexpr double MAX = 1.0;
 
-    // The threshold of a fresh start.
-    static Threshold fresh_start() { return Threshold(FRESH_START_TEXT, FRESH_START_VALUE); }
+    // The threshold of a fresh start, as the settings file keeps it.
     static constexpr const char* FRESH_START_TEXT = "0.90";
-    static constexpr double FRESH_START_VALUE = 0.90;
+    static Threshold fresh_start() { return *of_text(FRESH_START_TEXT); }
     // What a start refused for a threshold out of range says.
     static constexpr const char* OUT_OF_RANGE_TEXT = "阈值必须在0.1到1.0之间";
 

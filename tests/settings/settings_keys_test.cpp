@@ -117,7 +117,7 @@ TEST(SettingsKeys, TheDefaultThresholdIsOneValueInTheRange) {
     const std::optional<Threshold> read = Threshold::of_text(Threshold::FRESH_START_TEXT);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, Threshold::fresh_start());
-    EXPECT_DOUBLE_EQ(read->value(), Threshold::FRESH_START_VALUE);
+    EXPECT_DOUBLE_EQ(read->value(), 0.90);
 }
 
 TEST(ThresholdValue, ReadsOnlyNumbersInTheRangeAndKeepsTheirText) {

@@ -40,10 +40,10 @@ std::optional<std::string> region_fault(const settings::RegionTexts& region) {
 
 std::optional<std::string> input_fault(const settings::SettingsState& settings) {
     std::optional<std::string> fault;
-    const double threshold = read_field("阈值", settings.threshold, required_decimal, fault);
+    read_field("阈值", settings.threshold, required_decimal, fault);
     if (fault) return fault;
-    // Written so that NaN is refused as well.
-    if (!(threshold >= settings::Threshold::MIN && threshold <= settings::Threshold::MAX)) {
+    // A number, but outside the range (NaN included).
+    if (!settings::Threshold::is_valid(settings.threshold)) {
         return settings::Threshold::OUT_OF_RANGE_TEXT;
     }
     if (auto region = region_fault(settings.region)) return region;
