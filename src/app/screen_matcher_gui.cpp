@@ -195,16 +195,14 @@ void ScreenMatcherGUI::bind_widgets() {
     w.show_preview_check->setChecked(state_.record.show_preview);
     w.show_match_notification_check->setChecked(state_.record.show_match_notification);
     connect(w.show_preview_check, &QCheckBox::toggled, this, [this](bool checked) {
-        state_.record.show_preview = checked;
-        publish_settings();
+        change_record([checked](settings::SettingsState& r) { r.show_preview = checked; },
+                      SaveTiming::WithTheNextSave);
     });
     connect(w.show_match_notification_check, &QCheckBox::toggled, this, [this](bool checked) {
-        state_.record.show_match_notification = checked;
-        publish_settings();
+        change_record(
+            [checked](settings::SettingsState& r) { r.show_match_notification = checked; },
+            SaveTiming::WithTheNextSave);
     });
-    w.show_region_preview_check->setChecked(state_.record.show_region_preview);
-    connect(w.show_region_preview_check, &QCheckBox::toggled, this,
-            [this](bool checked) { state_.record.show_region_preview = checked; });
 }
 
 // The key operations by their given names; the key chooser does the work.

@@ -49,7 +49,14 @@ RegionController::RegionController(QWidget* window, std::array<ui::TextVariable,
             hooks_.region_written();
         });
     }
-    // clicked, not toggled: restoring the box from the settings opens nothing.
+    // The box writes the record, whoever ticks it (the player or the restore);
+    // only a click opens or closes the border: restoring it opens nothing.
+    show_border_->setChecked(record_.record().show_region_preview);
+    connect(show_border_, &QCheckBox::toggled, this, [this](bool checked) {
+        record_.change_record(
+            [checked](settings::SettingsState& r) { r.show_region_preview = checked; },
+            SaveTiming::WithTheNextSave);
+    });
     connect(show_border_, &QCheckBox::clicked, this, [this] { toggle_region_preview(); });
 }
 

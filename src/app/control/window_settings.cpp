@@ -17,7 +17,6 @@
 #include "app/scaled_template_offer.h"
 #include "app/screen_matcher_gui.h"
 #include "app/template_guidance.h"
-#include "app/threshold_steps.h"
 #include "common/console.h"
 #include "detection/run/validation.h"
 #include "imaging/game_resolution.h"
@@ -37,8 +36,7 @@ settings::SettingsState ScreenMatcherGUI::settings_state() const {
     settings::SettingsState state = state_.record;
     // A value the entry shows in red never reaches the file: the valid one that
     // is there stays, and comes back at the next start.
-    const std::string threshold = to_std(state_.threshold.text());
-    if (is_valid_threshold(threshold)) state.threshold = threshold;
+    state.threshold = to_std(threshold_->first_text());
     return state;
 }
 
